@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using Response = KeptRecordingsPresenter::Response;
+using KeptResponse = KeptRecordingsPresenter::Response;
 
 namespace {
 
@@ -102,7 +102,7 @@ protected:
 
     FreshUserFolders folders;
     std::unique_ptr<QuillmoorApp> app;
-    Response answer = Response::close;
+    KeptResponse answer = KeptResponse::close;
     RecoveryPresenter::Response recoveryAnswer = RecoveryPresenter::Response::decideLater;
     std::vector<Question> questions;
     QStringList revealed;
@@ -113,7 +113,7 @@ TEST_F(KeptRecordingsTest, AMovieForAnOpenProjectIsAddedToItOnceAsked)
     const QUuid id = QUuid::createUuid();
     const QString path = projectFile(QStringLiteral("Trip.quillmoor"), id);
     const QString movie = leaveRecording(QStringLiteral("Screen-20240501-120000.mov"), id, QStringLiteral("Trip"));
-    answer = Response::addToProject;
+    answer = KeptResponse::addToProject;
     launch({path});
     ASSERT_TRUE(runEventLoopUntil([&] { return !questions.empty(); }));
     ASSERT_EQ(questions.size(), 1u);
@@ -156,7 +156,7 @@ TEST_F(KeptRecordingsTest, AMovieForAProjectThatIsNotOpenCanBeShownInItsFolder)
     RecordingIndex::add({empty, RecordingIndex::Kind::screen, QUuid::createUuid(), QStringLiteral("Empty"),
                          QDateTime::currentDateTimeUtc()});
 
-    answer = Response::showInFolder;
+    answer = KeptResponse::showInFolder;
     launch();
     ASSERT_TRUE(runEventLoopUntil([&] { return !questions.empty(); }));
     settle();
@@ -186,7 +186,7 @@ TEST_F(KeptRecordingsTest, AMovieForARecoveredProjectIsOfferedToTheRecoveredCopy
     }
     const QString movie = leaveRecording(QStringLiteral("Screen-20240501-120000.mov"), project.id, project.name);
     recoveryAnswer = RecoveryPresenter::Response::recover;
-    answer = Response::addToProject;
+    answer = KeptResponse::addToProject;
     launch();
     ASSERT_TRUE(runEventLoopUntil([&] { return !questions.empty(); }));
     EXPECT_TRUE(questions[0].offerAdding);

@@ -26,7 +26,7 @@
 
 namespace {
 
-using Kind = AIChatDisplayMessage::Kind;
+using MessageKind = AIChatDisplayMessage::Kind;
 
 struct ChatView {
     explicit ChatView(ChatBench& bench) : view(bench.session, bench.fresh.settings, bench.sheetService.service())
@@ -189,14 +189,14 @@ TEST(AIChatWindowTest, BubblesLeanAndAreColouredByKind)
     const QImage picture = chat.view.grab().toImage();
     saveSnapshot(picture, QStringLiteral("chat-error-and-reply"));
     const QColor panel = QMTheme::Palette::panelBackground();
-    std::set<Kind> seen;
+    std::set<MessageKind> seen;
     for (AIChatRow* row : chat.rows()) {
         AIChatBubble* bubble = row->bubble();
-        const Kind kind = bubble->kind();
+        const MessageKind kind = bubble->kind();
         const QRect box(bubble->mapTo(&chat.view, QPoint(0, 0)), bubble->size());
         const QRect rowBox(row->mapTo(&chat.view, QPoint(0, 0)), row->size());
         SCOPED_TRACE(bubble->text().toStdString());
-        if (kind == Kind::user)
+        if (kind == MessageKind::user)
             EXPECT_EQ(box.right(), rowBox.right());
         else
             EXPECT_EQ(box.left(), rowBox.left());
@@ -211,7 +211,8 @@ TEST(AIChatWindowTest, BubblesLeanAndAreColouredByKind)
         }
         seen.insert(kind);
     }
-    EXPECT_EQ(seen, (std::set<Kind>{Kind::user, Kind::assistant, Kind::error, Kind::status}));
+    EXPECT_EQ(seen, (std::set<MessageKind>{MessageKind::user, MessageKind::assistant, MessageKind::error,
+                                           MessageKind::status}));
 }
 
 TEST(AIChatWindowTest, ATurnUnderWayListsItsToolLinesAndCancelDiscardsItsEdits)
@@ -228,7 +229,7 @@ TEST(AIChatWindowTest, ATurnUnderWayListsItsToolLinesAndCancelDiscardsItsEdits)
     saveSnapshot(chat.view, QStringLiteral("chat-turn-with-tools"));
     QStringList toolLines;
     for (AIChatRow* row : chat.rows()) {
-        if (row->bubble()->kind() == Kind::tool) {
+        if (row->bubble()->kind() == MessageKind::tool) {
             toolLines << row->bubble()->text();
             EXPECT_EQ(row->bubble()->mapTo(row, QPoint(0, 0)).x(), 0);
         }

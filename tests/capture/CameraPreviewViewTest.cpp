@@ -36,7 +36,7 @@ protected:
     void paintEvent(QPaintEvent*) override { ++paints; }
 };
 
-QImage picture(QSize size, QColor colour)
+QImage solidPicture(QSize size, QColor colour)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
@@ -59,7 +59,7 @@ TEST(CameraPreviewView, FitsTheFrameOnBlackAndFollowsItsSession)
     EXPECT_EQ(look.pixelColor(0, 0).rgb(), QMTheme::Palette::panelBackground().rgb());
 
     // A 16:9 picture in a 4:3 view: bands above and below.
-    first.showFrame(picture({1280, 720}, Qt::red));
+    first.showFrame(solidPicture({1280, 720}, Qt::red));
     ASSERT_TRUE(runEventLoopUntil([&] { return !view.frame().isNull(); }));
     look = view.grab().toImage();
     const QRectF fitted = CameraPreviewView::fittedRect({1280, 720}, QRectF(0, 0, 400, 300));
@@ -71,10 +71,10 @@ TEST(CameraPreviewView, FitsTheFrameOnBlackAndFollowsItsSession)
     // Another session: the old one's frames no longer reach the view.
     view.setSession(&second);
     EXPECT_TRUE(view.frame().isNull());
-    first.showFrame(picture({640, 480}, Qt::green));
+    first.showFrame(solidPicture({640, 480}, Qt::green));
     runEventLoop(std::chrono::milliseconds(20));
     EXPECT_TRUE(view.frame().isNull());
-    second.showFrame(picture({640, 480}, Qt::blue));
+    second.showFrame(solidPicture({640, 480}, Qt::blue));
     ASSERT_TRUE(runEventLoopUntil([&] { return !view.frame().isNull(); }));
     EXPECT_EQ(view.grab().toImage().pixelColor(200, 150), QColor(Qt::blue));
 
@@ -106,7 +106,7 @@ TEST(CameraPreviewView, AFrameRepaintsTheViewAlone)
     const int abovePaints = above->paints;
 
     for (int k = 0; k < 3; ++k) {
-        session.showFrame(picture({1280, 720}, QColor(40 * k, 0, 0)));
+        session.showFrame(solidPicture({1280, 720}, QColor(40 * k, 0, 0)));
         runEventLoop(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(view->frame().pixelColor(0, 0), QColor(80, 0, 0));

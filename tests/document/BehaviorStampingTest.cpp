@@ -6,20 +6,14 @@
 #include "effects/EffectCatalog.h"
 #include "InvariantWatch.h"
 #include "platform/undo/UndoManager.h"
+#include "support/Seconds.h"
+#include "EditValues.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-
-using Channel = LayerTransform::Channel;
-using Edge = LayerCrop::Edge;
-
-QMTime seconds(double s)
-{
-    return QMTime::fromSeconds(s);
-}
 
 PropertyValue number(double v)
 {
@@ -67,8 +61,8 @@ Layer sampleLayer(LayerKind kind, double start = 2, double duration = 8)
     return layer;
 }
 
-Behavior custom(std::vector<BehaviorTrack> tracks, BehaviorTiming timing = BehaviorTiming::leading(1),
-                std::vector<BehaviorEffect> effects = {})
+Behavior customBehavior(std::vector<BehaviorTrack> tracks, BehaviorTiming timing = BehaviorTiming::leading(1),
+                        std::vector<BehaviorEffect> effects = {})
 {
     return Behavior(QStringLiteral("motion.test"), QStringLiteral("Test Move"), QString(), BehaviorCategory::motion,
                     std::nullopt, Behavior::allKinds(), timing, std::move(tracks), std::move(effects));
@@ -304,7 +298,7 @@ TEST_F(BehaviorStampingTest, ResolvesOffsetsAgainstTheValueAtTheLayerStart)
     moving.transform.position = AnimatedProperty(
         point(0, 0), {straight(1, point(100, 100)), straight(3, point(300, 100)), straight(7, point(0, 0))});
     open({moving});
-    const Behavior behavior = custom({
+    const Behavior behavior = customBehavior({
         BehaviorTrack(BehaviorChannel::transform(Channel::scale), BehaviorValueMode::offset,
                       {BehaviorKey(0, point(0, 0)), BehaviorKey(1, point(20, 20))}),
         BehaviorTrack(BehaviorChannel::transform(Channel::position), BehaviorValueMode::offset,
@@ -336,7 +330,7 @@ TEST_F(BehaviorStampingTest, ResolvesOffsetsAgainstTheValueAtTheLayerStart)
 TEST_F(BehaviorStampingTest, SnapsKeysDownToFramesAndFillsBezierHandles)
 {
     open({sampleLayer(LayerKind::solid, 2.01, 4)});
-    const Behavior behavior = custom({
+    const Behavior behavior = customBehavior({
         BehaviorTrack(BehaviorChannel::transform(Channel::opacity),
                       {BehaviorKey(0.5, number(10), InterpolationMode::bezier),
                        BehaviorKey(1.2, number(20), InterpolationMode::easeIn)}),
@@ -360,7 +354,7 @@ TEST_F(BehaviorStampingTest, SnapsKeysDownToFramesAndFillsBezierHandles)
 TEST_F(BehaviorStampingTest, AddsEffectsAsNewInstancesEveryTime)
 {
     open({sampleLayer(LayerKind::video, 0, 4)});
-    const Behavior behavior = custom(
+    const Behavior behavior = customBehavior(
         {}, BehaviorTiming::leading(1),
         {BehaviorEffect(QStringLiteral("blur.gaussian"),
                         {{QStringLiteral("radius"), {BehaviorKey(0, number(30)), BehaviorKey(1, number(0))}},
@@ -400,7 +394,7 @@ TEST_F(BehaviorStampingTest, FadesStayWithinTheLayer)
     faded.fadeIn = seconds(1);
     faded.fadeOut = seconds(0.2);
     open({shortLayer, faded});
-    Behavior behavior = custom({});
+    Behavior behavior = customBehavior({});
     behavior.fadeInSeconds = 0.5;
     ASSERT_EQ(document->applyBehavior(behavior, {id(0), id(1)}, undo), 2);
     EXPECT_EQ(layer(0).fadeIn, seconds(0.3));
@@ -419,9 +413,10 @@ TEST_F(BehaviorStampingTest, AlignsTheLayersOtherKeyframesToFrames)
     Layer layer0 = sampleLayer(LayerKind::solid, 0, 4);
     layer0.transform.skew = AnimatedProperty(number(0), {Keyframe(seconds(1.01), number(5))});
     open({layer0});
-    ASSERT_EQ(document->applyBehavior(
-                  custom({BehaviorTrack(BehaviorChannel::audioPan(), {BehaviorKey(0, number(1))})}), {id(0)}, undo),
-              1);
+    ASSERT_EQ(
+        document->applyBehavior(
+            customBehavior({BehaviorTrack(BehaviorChannel::audioPan(), {BehaviorKey(0, number(1))})}), {id(0)}, undo),
+        1);
     EXPECT_EQ(layer(0).transform.skew.keyframes.at(0).time, QMTime(30, 30));
 }
 
@@ -434,8 +429,8 @@ TEST_F(BehaviorStampingTest, OffsetsThatWouldOverflowLeaveTheLayerAlone)
     Layer near = sampleLayer(LayerKind::shape);
     open({far, near});
     const Layer before = layer(0);
-    const Behavior behavior = custom({BehaviorTrack(BehaviorChannel::transform(Channel::position),
-                                                    BehaviorValueMode::offset, {BehaviorKey(1, point(1e308, 0))})});
+    const Behavior behavior = customBehavior({BehaviorTrack(
+        BehaviorChannel::transform(Channel::position), BehaviorValueMode::offset, {BehaviorKey(1, point(1e308, 0))})});
     EXPECT_EQ(document->applyBehavior(behavior, {id(0), id(1)}, undo), 1);
     EXPECT_EQ(layer(0), before);
     EXPECT_EQ(layer(1).transform.position.keyframes.size(), 1u);

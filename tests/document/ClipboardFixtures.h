@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+using PayloadChannel = QMClipboard::KeyframePayload::Channel;
+using PayloadEntry = QMClipboard::KeyframePayload::Entry;
+
 inline QClipboard* testClipboard()
 {
     ensureCoreApplication();

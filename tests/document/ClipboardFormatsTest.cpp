@@ -2,6 +2,7 @@
 
 #include "ClipboardFixtures.h"
 #include "support/StoredTimes.h"
+#include "support/Seconds.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,14 +13,6 @@
 #include <limits>
 
 namespace {
-
-using Channel = QMClipboard::KeyframePayload::Channel;
-using Entry = QMClipboard::KeyframePayload::Entry;
-
-QMTime seconds(double s)
-{
-    return QMTime::fromSeconds(s);
-}
 
 // A layer that exercises the nested shapes: keyframes with handles and
 // spatial tangents, a mask, an effect with a parameter, a parent.
@@ -117,12 +110,14 @@ TEST_F(ClipboardFormatsTest, KeyframePayloadReplacesLayersAndRoundTripsEveryChan
     const Keyframe eased(QMTime(7, 25), PropertyValue::fromDouble(50), InterpolationMode::bezier,
                          BezierHandles::anticipate);
     const QMClipboard::KeyframePayload payload(
-        {Entry(Channel::transform(LayerTransform::Channel::anchorPoint),
-               {Keyframe(seconds(2), PropertyValue::fromPoint({0.5, 0.5}), InterpolationMode::hold, std::nullopt,
-                         SpatialInterpolation::bezier, SpatialHandles({1, 1}, {2, 2}))}),
-         Entry(Channel::crop(LayerCrop::Edge::bottom), {eased}), Entry(Channel::audioVolume(), {eased}),
-         Entry(Channel::audioPan(), {}), Entry(Channel::textReveal(), {eased}),
-         Entry(Channel::effectParameter(QStringLiteral("blur.gaussian"), QStringLiteral("radius")), {eased})},
+        {PayloadEntry(PayloadChannel::transform(LayerTransform::Channel::anchorPoint),
+                      {Keyframe(seconds(2), PropertyValue::fromPoint({0.5, 0.5}), InterpolationMode::hold,
+                                std::nullopt, SpatialInterpolation::bezier, SpatialHandles({1, 1}, {2, 2}))}),
+         PayloadEntry(PayloadChannel::crop(LayerCrop::Edge::bottom), {eased}),
+         PayloadEntry(PayloadChannel::audioVolume(), {eased}), PayloadEntry(PayloadChannel::audioPan(), {}),
+         PayloadEntry(PayloadChannel::textReveal(), {eased}),
+         PayloadEntry(PayloadChannel::effectParameter(QStringLiteral("blur.gaussian"), QStringLiteral("radius")),
+                      {eased})},
         QMTime(7, 25));
     QMClipboard::write(payload);
 
@@ -150,22 +145,22 @@ TEST_F(ClipboardFormatsTest, ChannelObjectsAreDecodedStrictly)
 {
     struct Case {
         const char* json;
-        std::optional<Channel> channel; // none: the payload is unreadable
+        std::optional<PayloadChannel> channel; // none: the payload is unreadable
     };
     const Case cases[] = {
         {R"({})", std::nullopt},
         {R"({"audioPan":{},"textReveal":{}})", std::nullopt},
-        {R"({"audioPan":{},"comment":"ignored"})", Channel::audioPan()},
+        {R"({"audioPan":{},"comment":"ignored"})", PayloadChannel::audioPan()},
         {R"({"audioVolume":3})", std::nullopt},
         {R"({"audioVolume":null})", std::nullopt},
-        {R"({"audioVolume":{"extra":1}})", Channel::audioVolume()},
+        {R"({"audioVolume":{"extra":1}})", PayloadChannel::audioVolume()},
         {R"({"transform":{"_0":"Position"}})", std::nullopt},
         {R"({"transform":{}})", std::nullopt},
-        {R"({"transform":{"_0":"skew"}})", Channel::transform(LayerTransform::Channel::skew)},
-        {R"({"crop":{"_0":"left"}})", Channel::crop(LayerCrop::Edge::left)},
+        {R"({"transform":{"_0":"skew"}})", PayloadChannel::transform(LayerTransform::Channel::skew)},
+        {R"({"crop":{"_0":"left"}})", PayloadChannel::crop(LayerCrop::Edge::left)},
         {R"({"effectParameter":{"effectID":"blur.gaussian"}})", std::nullopt},
         {R"({"effectParameter":{"effectID":"a.b","parameterID":"c:d"}})",
-         Channel::effectParameter(QStringLiteral("a.b"), QStringLiteral("c:d"))},
+         PayloadChannel::effectParameter(QStringLiteral("a.b"), QStringLiteral("c:d"))},
     };
     for (const Case& c : cases) {
         putOnClipboard({{QMClipboard::keyframeType(), keyframeDataWithChannel(parsed(c.json))}});
@@ -181,7 +176,7 @@ TEST_F(ClipboardFormatsTest, ChannelObjectsAreDecodedStrictly)
 
     // The error the decoder gives for a channel without exactly one case.
     try {
-        fromJson<Channel>(parsed(R"({"audioPan":{},"textReveal":{}})"));
+        fromJson<PayloadChannel>(parsed(R"({"audioPan":{},"textReveal":{}})"));
         FAIL() << "decoded";
     } catch (const DecodeError& error) {
         EXPECT_EQ(error.kind(), DecodeError::Kind::TypeMismatch);
@@ -209,7 +204,8 @@ TEST_F(ClipboardFormatsTest, UnreadableDataReadsAsNone)
     const QByteArray validEmpty = R"({"layers":[],"assets":[],"origin":{"v":0,"ts":600}})";
     // A number too large for a double, written where a keyframe value was.
     QMClipboard::write(QMClipboard::KeyframePayload(
-        {Entry(Channel::audioPan(), {Keyframe(QMTime::zero, PropertyValue::fromDouble(1.25))})}, QMTime::zero));
+        {PayloadEntry(PayloadChannel::audioPan(), {Keyframe(QMTime::zero, PropertyValue::fromDouble(1.25))})},
+        QMTime::zero));
     QByteArray overflowing = clipboardData(QMClipboard::keyframeType());
     ASSERT_TRUE(QMClipboard::keyframes());
     ASSERT_TRUE(overflowing.contains("1.25"));
@@ -246,7 +242,8 @@ TEST_F(ClipboardFormatsTest, ATimeNoProjectCanPlaceMakesEitherPayloadUnreadable)
     QMClipboard::write(QMClipboard::LayerPayload({layer}, {asset}, seconds(1)));
     const QJsonObject layers = parsed(clipboardData(QMClipboard::layerType()));
     QMClipboard::write(QMClipboard::KeyframePayload(
-        {Entry(Channel::audioPan(), {Keyframe(seconds(1), PropertyValue::fromDouble(0.5))})}, seconds(1)));
+        {PayloadEntry(PayloadChannel::audioPan(), {Keyframe(seconds(1), PropertyValue::fromDouble(0.5))})},
+        seconds(1)));
     const QJsonObject keyframes = parsed(clipboardData(QMClipboard::keyframeType()));
 
     for (const auto& [type, tree] :
@@ -268,9 +265,9 @@ TEST_F(ClipboardFormatsTest, PayloadsThatCannotBeWrittenLeaveTheClipboardAlone)
     EXPECT_THROW(QMClipboard::write(QMClipboard::LayerPayload({broken}, {}, QMTime::zero)), ClipboardError);
 
     Keyframe infinite(seconds(1), PropertyValue::fromDouble(std::numeric_limits<double>::infinity()));
-    EXPECT_THROW(
-        QMClipboard::write(QMClipboard::KeyframePayload({Entry(Channel::audioPan(), {infinite})}, QMTime::zero)),
-        ClipboardError);
+    EXPECT_THROW(QMClipboard::write(QMClipboard::KeyframePayload(
+                     {PayloadEntry(PayloadChannel::audioPan(), {infinite})}, QMTime::zero)),
+                 ClipboardError);
 
     // Larger than a paste would read back.
     TextContent huge;

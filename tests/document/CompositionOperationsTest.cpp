@@ -2,6 +2,8 @@
 
 #include "InvariantWatch.h"
 #include "platform/undo/UndoManager.h"
+#include "support/Seconds.h"
+#include "EditValues.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +12,6 @@
 #include <limits>
 
 namespace {
-
-const QDateTime longAgo = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
-
-QMTime seconds(double s)
-{
-    return QMTime::fromSeconds(s);
-}
-
-QMTimeRange range(double start, double end)
-{
-    return QMTimeRange::fromStartEnd(seconds(start), seconds(end));
-}
 
 Layer adjustmentLayer(const QString& name, double start, double end)
 {

@@ -2,6 +2,7 @@
 
 #include "InvariantWatch.h"
 #include "platform/undo/UndoManager.h"
+#include "EditValues.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,6 @@
 #include <limits>
 
 namespace {
-
-const QDateTime longAgo = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
-
-QMTimeRange range(double start, double end)
-{
-    return QMTimeRange::fromStartEnd(QMTime::fromSeconds(start), QMTime::fromSeconds(end));
-}
 
 TextContent text(const QString& string)
 {
@@ -28,7 +20,7 @@ TextContent text(const QString& string)
 
 // The active composition holds a text layer, a video clip and a shape; a
 // second composition holds one more text layer.
-QMProject sampleProject()
+QMProject projectWithContent()
 {
     QMProject project = QMProject::starter();
     project.updateActiveComposition([](Composition& c) {
@@ -56,7 +48,7 @@ protected:
     }
 
     UndoManager undo;
-    ProjectDocument document{sampleProject()};
+    ProjectDocument document{projectWithContent()};
     InvariantWatch documentInvariants{document};
 };
 
@@ -122,7 +114,7 @@ TEST_F(ContentOperationsTest, AnyLayerTakesTheNewContentWholeAndKeepsTheRest)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UndoManager manager;
-        ProjectDocument doc{sampleProject()};
+        ProjectDocument doc{projectWithContent()};
         InvariantWatch docInvariants{doc};
         const Layer before = doc.activeComposition()->layers[c.index];
         c.apply(doc, before.id, manager);

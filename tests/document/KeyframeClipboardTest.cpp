@@ -4,6 +4,7 @@
 #include "document/ProjectCodec.h"
 #include "InvariantWatch.h"
 #include "platform/undo/UndoManager.h"
+#include "support/Seconds.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,7 @@
 
 namespace {
 
-using Channel = QMClipboard::KeyframePayload::Channel;
-using Entry = QMClipboard::KeyframePayload::Entry;
 using TChannel = LayerTransform::Channel;
-
-QMTime seconds(double s)
-{
-    return QMTime::fromSeconds(s);
-}
 
 Layer makeLayer(const QString& name, LayerContent content)
 {
@@ -30,7 +24,7 @@ Layer makeLayer(const QString& name, LayerContent content)
 // A 25 fps composition: a video layer with opacity, position, mask and
 // effect keyframes and two Gaussian blurs; a text layer with a position
 // keyframe; a solid; a nested composition.
-QMProject sampleProject()
+QMProject projectWithKeyframedLayers()
 {
     Layer video = makeLayer(QStringLiteral("Video"), LayerContent::video(QUuid::createUuid()));
     video.transform.opacity.keyframes = {
@@ -97,7 +91,7 @@ protected:
     }
 
     UndoManager undo;
-    ProjectDocument document{sampleProject()};
+    ProjectDocument document{projectWithKeyframedLayers()};
     InvariantWatch documentInvariants{document};
 };
 
@@ -116,11 +110,12 @@ TEST_F(KeyframeClipboardTest, CopyGroupsWholeKeyframesByChannel)
     ASSERT_TRUE(payload);
     EXPECT_EQ(payload->origin, seconds(1));
     const QMClipboard::KeyframePayload expected(
-        {Entry(Channel::transform(TChannel::opacity),
-               {video().transform.opacity.keyframes[1], video().transform.opacity.keyframes[0]}),
-         Entry(Channel::transform(TChannel::position), {video().transform.position.keyframes[0], textPosition}),
-         Entry(Channel::effectParameter(QStringLiteral("blur.gaussian"), QStringLiteral("radius")),
-               video().effects[1].parameters.at(QStringLiteral("radius")).keyframes)},
+        {PayloadEntry(PayloadChannel::transform(TChannel::opacity),
+                      {video().transform.opacity.keyframes[1], video().transform.opacity.keyframes[0]}),
+         PayloadEntry(PayloadChannel::transform(TChannel::position),
+                      {video().transform.position.keyframes[0], textPosition}),
+         PayloadEntry(PayloadChannel::effectParameter(QStringLiteral("blur.gaussian"), QStringLiteral("radius")),
+                      video().effects[1].parameters.at(QStringLiteral("radius")).keyframes)},
         seconds(1));
     EXPECT_EQ(*payload, expected);
 }
@@ -160,30 +155,31 @@ TEST_F(KeyframeClipboardTest, PasteKeepsSpacingFromTheSnappedPasteTime)
 
 TEST_F(KeyframeClipboardTest, ChannelsLandOnlyWhereTheLayerHasTheProperty)
 {
-    const Channel blurRadius = Channel::effectParameter(QStringLiteral("blur.gaussian"), QStringLiteral("radius"));
+    const PayloadChannel blurRadius =
+        PayloadChannel::effectParameter(QStringLiteral("blur.gaussian"), QStringLiteral("radius"));
     struct Case {
         const char* what;
-        Channel channel;
+        PayloadChannel channel;
         int target;
         bool pasted;
     };
     const Case cases[] = {
-        {"volume onto text", Channel::audioVolume(), 1, false},
-        {"pan onto solid", Channel::audioPan(), 2, false},
-        {"volume onto nested composition", Channel::audioVolume(), 3, true},
-        {"pan onto video", Channel::audioPan(), 0, true},
-        {"type-on onto video", Channel::textReveal(), 0, false},
-        {"type-on onto text", Channel::textReveal(), 1, true},
+        {"volume onto text", PayloadChannel::audioVolume(), 1, false},
+        {"pan onto solid", PayloadChannel::audioPan(), 2, false},
+        {"volume onto nested composition", PayloadChannel::audioVolume(), 3, true},
+        {"pan onto video", PayloadChannel::audioPan(), 0, true},
+        {"type-on onto video", PayloadChannel::textReveal(), 0, false},
+        {"type-on onto text", PayloadChannel::textReveal(), 1, true},
         {"blur radius onto text", blurRadius, 1, false},
-        {"crop onto solid", Channel::crop(LayerCrop::Edge::top), 2, true},
+        {"crop onto solid", PayloadChannel::crop(LayerCrop::Edge::top), 2, true},
     };
     for (const Case& c : cases) {
-        ProjectDocument fresh(sampleProject());
+        ProjectDocument fresh(projectWithKeyframedLayers());
         InvariantWatch freshInvariants{fresh};
         UndoManager steps;
         const Layer target = fresh.activeComposition()->layers[c.target];
         QMClipboard::write(QMClipboard::KeyframePayload(
-            {Entry(c.channel, {Keyframe(seconds(1), PropertyValue::fromDouble(7))})}, seconds(1)));
+            {PayloadEntry(c.channel, {Keyframe(seconds(1), PropertyValue::fromDouble(7))})}, seconds(1)));
         const QMProject before = fresh.project();
         fresh.paste(seconds(2), {target.id}, steps);
 
@@ -220,8 +216,8 @@ TEST_F(KeyframeClipboardTest, PastingOntoAKeyframeKeepsItsIdentity)
 {
     const Keyframe existing = text().transform.position.keyframes[0];
     QMClipboard::write(QMClipboard::KeyframePayload(
-        {Entry(Channel::transform(TChannel::position),
-               {Keyframe(seconds(3), PropertyValue::fromPoint({9, 9}), InterpolationMode::hold)})},
+        {PayloadEntry(PayloadChannel::transform(TChannel::position),
+                      {Keyframe(seconds(3), PropertyValue::fromPoint({9, 9}), InterpolationMode::hold)})},
         seconds(3)));
     document.paste(seconds(1), {text().id}, undo);
 
@@ -256,7 +252,7 @@ void expectSaves(const ProjectDocument& document)
 TEST_F(KeyframeClipboardTest, FarPositionsPastedOrOpenedLeaveAProjectThatSaves)
 {
     QMClipboard::write(QMClipboard::KeyframePayload(
-        {Entry(Channel::transform(TChannel::position), farPositionKeyframes())}, seconds(0)));
+        {PayloadEntry(PayloadChannel::transform(TChannel::position), farPositionKeyframes())}, seconds(0)));
     document.paste(seconds(0), {solid().id}, undo);
     ASSERT_EQ(solid().transform.position.keyframes.size(), 4u);
     // The values arrive as they are, and the middle keyframes get real,
@@ -285,7 +281,7 @@ TEST_F(KeyframeClipboardTest, FarPositionsPastedOrOpenedLeaveAProjectThatSaves)
 
     // A file holding such keyframes opens, and an edit after that keeps it
     // saveable.
-    QMProject stored = sampleProject();
+    QMProject stored = projectWithKeyframedLayers();
     stored.updateActiveComposition(
         [](Composition& c) { c.layers.mutableAt(2).transform.position.keyframes = farPositionKeyframes(); });
     ProjectDocument opened(ProjectCodec::decode(ProjectCodec::encode(stored)));
@@ -357,7 +353,7 @@ TEST_F(KeyframeClipboardTest, CutDeletesOnlyWhatWasCopied)
 
 TEST_F(KeyframeClipboardTest, CutThatCannotBeWrittenDeletesNothing)
 {
-    QMProject project = sampleProject();
+    QMProject project = projectWithKeyframedLayers();
     project.updateActiveComposition([](Composition& c) {
         c.layers.mutableAt(0).transform.opacity.keyframes[0].value =
             PropertyValue::fromDouble(std::numeric_limits<double>::quiet_NaN());

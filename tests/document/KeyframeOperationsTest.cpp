@@ -2,6 +2,8 @@
 
 #include "InvariantWatch.h"
 #include "platform/undo/UndoManager.h"
+#include "support/Seconds.h"
+#include "EditValues.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +11,6 @@
 #include <limits>
 
 namespace {
-
-using Channel = LayerTransform::Channel;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
-
-QMTime seconds(double s)
-{
-    return QMTime::fromSeconds(s);
-}
 
 QMTime frame(qint64 index)
 {
@@ -34,7 +27,7 @@ Layer solid(const QString& name)
 // hold) and 3 s (60), a motion path through three points (auto Bézier), a
 // mask and a blur that holds no parameters yet; "B" has a motion path of
 // its own.
-QMProject sampleProject()
+QMProject projectToKeyframe()
 {
     Composition main = Composition::make({.name = QStringLiteral("Main"), .frameRate = FrameRate::fps25});
     Layer a = solid(QStringLiteral("A"));
@@ -78,7 +71,7 @@ protected:
     }
 
     UndoManager undo;
-    ProjectDocument document{sampleProject()};
+    ProjectDocument document{projectToKeyframe()};
     InvariantWatch documentInvariants{document};
 };
 

@@ -1,16 +1,12 @@
 #include "document/TimelineDocumentFixture.h"
+#include "support/Seconds.h"
+#include "EditValues.h"
 
 #include <limits>
 
 namespace {
 
-using Channel = LayerTransform::Channel;
 using Mode = InterpolationMode;
-
-QMTime seconds(double s)
-{
-    return QMTime::fromSeconds(s);
-}
 
 const BezierHandles custom{{0.1, 0.7}, {0.4, 0.95}};
 

@@ -1,6 +1,7 @@
 #include "document/LayerFactory.h"
 
 #include "model/project/ProjectDefaults.h"
+#include "support/Seconds.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,7 @@
 
 namespace {
 
-QMTime seconds(double s)
-{
-    return QMTime::fromSeconds(s);
-}
-
-MediaAsset asset(MediaKind kind, double durationSeconds, QMSize size = QMSize(1920, 1080))
+MediaAsset assetOf(MediaKind kind, double durationSeconds, QMSize size = QMSize(1920, 1080))
 {
     return MediaAsset{
         .name = QStringLiteral("Clip"), .kind = kind, .duration = seconds(durationSeconds), .naturalSize = size};
@@ -63,7 +59,7 @@ TEST(LayerFactoryTest, MediaLayerLengthAndInPoint)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const MediaAsset media = asset(c.kind, c.assetSeconds);
+        const MediaAsset media = assetOf(c.kind, c.assetSeconds);
         const std::optional<QMTime> sourceDuration =
             c.sourceDuration ? std::optional(seconds(*c.sourceDuration)) : std::nullopt;
         const Layer layer =
@@ -80,7 +76,7 @@ TEST(LayerFactoryTest, MediaLayerContentAndFit)
     withClip.layers.push_back(Layer(QStringLiteral("Clip"), LayerContent::solid(SolidContent({10, 10})),
                                     QMTimeRange(QMTime::zero, seconds(1))));
 
-    const MediaAsset big = asset(MediaKind::video, 20, QMSize(3840, 2160));
+    const MediaAsset big = assetOf(MediaKind::video, 20, QMSize(3840, 2160));
     const Layer video = LayerFactory::layer(big, withClip, QMTime::zero);
     EXPECT_EQ(video.content, LayerContent::video(big.id));
     EXPECT_EQ(video.name, QStringLiteral("Clip")); // footage keeps the asset's name, even when taken
@@ -91,18 +87,20 @@ TEST(LayerFactoryTest, MediaLayerContentAndFit)
     EXPECT_FALSE(video.trackID.has_value());
 
     // Tall content fits by its height; small content is never scaled up.
-    EXPECT_EQ(scaleOf(LayerFactory::layer(asset(MediaKind::video, 5, QMSize(1080, 2160)), composition, QMTime::zero)),
-              QMPoint(50, 50));
-    const MediaAsset small = asset(MediaKind::image, 5, QMSize(640, 480));
+    EXPECT_EQ(
+        scaleOf(LayerFactory::layer(assetOf(MediaKind::video, 5, QMSize(1080, 2160)), composition, QMTime::zero)),
+        QMPoint(50, 50));
+    const MediaAsset small = assetOf(MediaKind::image, 5, QMSize(640, 480));
     const Layer image = LayerFactory::layer(small, composition, QMTime::zero);
     EXPECT_EQ(image.content, LayerContent::image(small.id));
     EXPECT_EQ(scaleOf(image), QMPoint(100, 100));
     EXPECT_EQ(positionOf(image), QMPoint(960, 540));
 
     // No picture size: centred at the default scale. Audio: the default transform.
-    const Layer sizeless = LayerFactory::layer(asset(MediaKind::video, 5, QMSize(0, 720)), composition, QMTime::zero);
+    const Layer sizeless =
+        LayerFactory::layer(assetOf(MediaKind::video, 5, QMSize(0, 720)), composition, QMTime::zero);
     EXPECT_EQ(sizeless.transform, LayerTransform::centered(composition.size));
-    const MediaAsset sound = asset(MediaKind::audio, 5);
+    const MediaAsset sound = assetOf(MediaKind::audio, 5);
     const Layer audio = LayerFactory::layer(sound, composition, QMTime::zero);
     EXPECT_EQ(audio.content, LayerContent::audio(sound.id));
     EXPECT_EQ(audio.transform, LayerTransform());

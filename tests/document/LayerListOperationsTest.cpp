@@ -2,6 +2,7 @@
 
 #include "InvariantWatch.h"
 #include "platform/undo/UndoManager.h"
+#include "support/Seconds.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,6 @@
 #include <vector>
 
 namespace {
-
-QMTime seconds(double s)
-{
-    return QMTime::fromSeconds(s);
-}
 
 Layer namedLayer(const QString& name, double start = 0, double duration = 5)
 {
@@ -35,7 +31,7 @@ QMProject projectWith(const std::vector<Layer>& layers, EditingMode mode = Editi
     return project;
 }
 
-MediaAsset clip(MediaKind kind, double durationSeconds)
+MediaAsset clipAsset(MediaKind kind, double durationSeconds)
 {
     return MediaAsset{.name = QStringLiteral("Clip"),
                       .kind = kind,
@@ -48,7 +44,7 @@ const Composition& active(const ProjectDocument& document)
     return *document.activeComposition();
 }
 
-QStringList namesOf(const ProjectDocument& document)
+QStringList layerNamesOf(const ProjectDocument& document)
 {
     QStringList names;
     for (const Layer& layer : active(document).layers)
@@ -102,8 +98,8 @@ TEST(LayerListOperationsTest, AddLayerLengthensOnlyAnEmptyCompositionItCouldNotF
                                                                     : std::vector<Layer>{})};
         InvariantWatch documentInvariants{document};
         UndoManager undo;
-        const auto id = document.addLayer(clip(c.kind, 12), seconds(c.start), QMTime::zero, std::nullopt, std::nullopt,
-                                          std::nullopt, undo);
+        const auto id = document.addLayer(clipAsset(c.kind, 12), seconds(c.start), QMTime::zero, std::nullopt,
+                                          std::nullopt, std::nullopt, undo);
         ASSERT_TRUE(id.has_value());
         const Layer& added = active(document).layers[0];
         EXPECT_EQ(added.id, *id);
@@ -124,8 +120,8 @@ TEST(LayerListOperationsTest, AddLayerIndexIsClampedToTheStack)
             {namedLayer(QStringLiteral("A")), namedLayer(QStringLiteral("B")), namedLayer(QStringLiteral("C"))})};
         InvariantWatch documentInvariants{document};
         UndoManager undo;
-        const auto id = document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt, index,
-                                          std::nullopt, undo);
+        const auto id = document.addLayer(clipAsset(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt,
+                                          index, std::nullopt, undo);
         EXPECT_EQ(active(document).indexOf(*id), expected);
         EXPECT_EQ(active(document).layers.size(), 4u);
     }
@@ -143,10 +139,10 @@ TEST(LayerListOperationsTest, AddLayerInSequenceModePlacesTheClipOnATrack)
 
     UndoManager undo;
     const auto onV2 =
-        document.addLayer(clip(MediaKind::video, 2), seconds(0.51), QMTime::zero, std::nullopt, 0, v2, undo);
-    const auto onDefault = document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt,
+        document.addLayer(clipAsset(MediaKind::video, 2), seconds(0.51), QMTime::zero, std::nullopt, 0, v2, undo);
+    const auto onDefault = document.addLayer(clipAsset(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt,
                                              std::nullopt, std::nullopt, undo);
-    const auto sound = document.addLayer(clip(MediaKind::audio, 2), QMTime::zero, QMTime::zero, std::nullopt,
+    const auto sound = document.addLayer(clipAsset(MediaKind::audio, 2), QMTime::zero, QMTime::zero, std::nullopt,
                                          std::nullopt, std::nullopt, undo);
 
     const Layer* placed = active(document).layer(*onV2);
@@ -194,7 +190,7 @@ TEST(LayerListOperationsTest, TextLayersAddedInTurnAreNumberedAndStacked)
     UndoManager undo;
     document.addTextLayer(QMTime::zero, undo);
     document.addTextLayer(QMTime::zero, undo);
-    EXPECT_EQ(namesOf(document), names({"Text 2", "Text"}));
+    EXPECT_EQ(layerNamesOf(document), names({"Text 2", "Text"}));
 }
 
 TEST(LayerListOperationsTest, SolidWithANonFiniteColourIsRefused)
@@ -218,8 +214,8 @@ TEST(LayerListOperationsTest, EveryOperationIsRefusedWithoutAComposition)
     UndoManager undo;
     const QMProject before = document.project();
     const QUuid someID = QUuid::createUuid();
-    EXPECT_FALSE(document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt, std::nullopt,
-                                   std::nullopt, undo));
+    EXPECT_FALSE(document.addLayer(clipAsset(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt,
+                                   std::nullopt, std::nullopt, undo));
     EXPECT_FALSE(document.addTextLayer(QMTime::zero, undo));
     EXPECT_FALSE(document.addShapeLayer(ShapeContent::ShapeType::star, QMTime::zero, undo));
     EXPECT_FALSE(document.addSolidLayer(QMColor::white, QMTime::zero, undo));
@@ -290,7 +286,7 @@ TEST(LayerListOperationsTest, DuplicatesLandAboveTheirSourcesWithFreeNamesAndNoS
     const Composition& original = before.compositions[0];
 
     document.duplicateLayers({original.layers[0].id, original.layers[2].id}, undo);
-    EXPECT_EQ(namesOf(document), names({"A 2", "A", "B", "C 2", "C"}));
+    EXPECT_EQ(layerNamesOf(document), names({"A 2", "A", "B", "C 2", "C"}));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Duplicate Layers"));
     const Layer& copy = active(document).layers[0];
     EXPECT_NE(copy.id, a.id);
@@ -302,7 +298,7 @@ TEST(LayerListOperationsTest, DuplicatesLandAboveTheirSourcesWithFreeNamesAndNoS
     EXPECT_TRUE(sharesLayer(active(document), 2, original, 1));
 
     document.duplicateLayers({a.id}, undo);
-    EXPECT_EQ(namesOf(document), names({"A 2", "A 3", "A", "B", "C 2", "C"}));
+    EXPECT_EQ(layerNamesOf(document), names({"A 2", "A 3", "A", "B", "C 2", "C"}));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Duplicate Layer"));
 }
 
@@ -316,7 +312,7 @@ TEST(LayerListOperationsTest, DuplicatedChildrenKeepTheirFirstParent)
     UndoManager undo;
     document.duplicateLayers({child.id, parent.id}, undo);
 
-    ASSERT_EQ(namesOf(document), names({"Child 2", "Child", "Parent 2", "Parent"}));
+    ASSERT_EQ(layerNamesOf(document), names({"Child 2", "Child", "Parent 2", "Parent"}));
     const QUuid parentCopyID = active(document).layers[2].id;
     EXPECT_EQ(active(document).layers[0].parentLayerID, parent.id);
     for (const Layer& layer : active(document).layers)
@@ -329,8 +325,8 @@ TEST(LayerListOperationsTest, DuplicateInSequenceModeFitsTheCopyOnTheSourceTrack
     InvariantWatch documentInvariants{document};
     const QUuid v2 = active(document).tracks[1].id;
     UndoManager undo;
-    const auto source =
-        document.addLayer(clip(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt, std::nullopt, v2, undo);
+    const auto source = document.addLayer(clipAsset(MediaKind::video, 2), QMTime::zero, QMTime::zero, std::nullopt,
+                                          std::nullopt, v2, undo);
     document.duplicateLayers({*source}, undo);
 
     const std::vector<Layer> onTrack = active(document).layersOnTrack(v2);
@@ -373,7 +369,7 @@ TEST(LayerListOperationsTest, DeletingAParentFreesItsChildren)
     UndoManager undo;
 
     document.deleteLayers({parent.id}, undo);
-    EXPECT_EQ(namesOf(document), names({"Child", "Other"}));
+    EXPECT_EQ(layerNamesOf(document), names({"Child", "Other"}));
     EXPECT_FALSE(active(document).layers[0].parentLayerID.has_value());
     EXPECT_EQ(active(document).layers[0].transform, child.transform);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Layer"));
@@ -384,7 +380,7 @@ TEST(LayerListOperationsTest, DeletingAParentFreesItsChildren)
 
     undo.undo();
     undo.undo();
-    EXPECT_EQ(namesOf(document), names({"Child", "Parent", "Other"}));
+    EXPECT_EQ(layerNamesOf(document), names({"Child", "Parent", "Other"}));
     EXPECT_EQ(active(document).layers[0].parentLayerID, parent.id);
 }
 
@@ -535,7 +531,7 @@ TEST(LayerListOperationsTest, RenamingANestedCompositionLayerRenamesTheCompositi
 
     document.renameLayer(custom.id, QStringLiteral(" Opening "), undo);
     EXPECT_EQ(document.project().composition(intro.id)->name, QStringLiteral("Opening"));
-    EXPECT_EQ(namesOf(document), names({"Opening", "Opening", "Custom"}));
+    EXPECT_EQ(layerNamesOf(document), names({"Opening", "Opening", "Custom"}));
     EXPECT_EQ(document.project().composition(elsewhere.id)->layers[0].name, QStringLiteral("Opening"));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename Composition"));
 
@@ -545,7 +541,7 @@ TEST(LayerListOperationsTest, RenamingANestedCompositionLayerRenamesTheCompositi
 
     undo.undo();
     EXPECT_EQ(document.project().composition(intro.id)->name, QStringLiteral("Intro"));
-    EXPECT_EQ(namesOf(document), names({"Intro", "Intro 2", "Custom"}));
+    EXPECT_EQ(layerNamesOf(document), names({"Intro", "Intro 2", "Custom"}));
 }
 
 TEST(LayerListOperationsTest, NestedLayerWhoseCompositionIsMissingIsRenamedItself)
@@ -567,10 +563,10 @@ TEST(LayerListOperationsTest, MoveLayerClampsTheTargetIndex)
     InvariantWatch documentInvariants{document};
     UndoManager undo;
     document.moveLayer(a.id, 99, undo);
-    EXPECT_EQ(namesOf(document), names({"B", "C", "A"}));
+    EXPECT_EQ(layerNamesOf(document), names({"B", "C", "A"}));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Reorder Layers"));
     document.moveLayer(a.id, -4, undo);
-    EXPECT_EQ(namesOf(document), names({"A", "B", "C"}));
+    EXPECT_EQ(layerNamesOf(document), names({"A", "B", "C"}));
 }
 
 TEST(LayerListOperationsTest, MoveLayersMovesABlockToAPositionAmongTheOthers)
@@ -601,7 +597,7 @@ TEST(LayerListOperationsTest, MoveLayersMovesABlockToAPositionAmongTheOthers)
             }
         }
         document.moveLayers(ids, c.index, undo);
-        EXPECT_EQ(namesOf(document), c.expected);
+        EXPECT_EQ(layerNamesOf(document), c.expected);
         EXPECT_EQ(undo.undoActionName(), QStringLiteral("Reorder Layers"));
         // Reordering moves the layers without copying any of them.
         for (size_t i = 0; i < layers.size(); ++i) {

@@ -11,6 +11,7 @@
 #include "support/EventLoop.h"
 #include "support/StderrCapture.h"
 #include "support/TestFiles.h"
+#include "EditValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,11 +23,6 @@
 #include <memory>
 
 namespace {
-
-QMTimeRange range(double start, double end)
-{
-    return QMTimeRange::fromStartEnd(QMTime::fromSeconds(start), QMTime::fromSeconds(end));
-}
 
 // Stands in for the thumbnail and waveform services: records what each is told.
 struct PreviewLog {

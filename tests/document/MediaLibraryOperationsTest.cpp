@@ -5,6 +5,7 @@
 
 #include "InvariantWatch.h"
 #include "platform/undo/UndoManager.h"
+#include "EditValues.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,24 +17,17 @@
 
 namespace {
 
-const QDateTime longAgo = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
-
-MediaAsset asset(const QString& name, MediaKind kind = MediaKind::video)
+MediaAsset libraryAsset(const QString& name, MediaKind kind = MediaKind::video)
 {
     return MediaAsset{.name = name, .kind = kind, .path = QStringLiteral("/media/") + name};
 }
 
-QMTimeRange range(double start, double end)
-{
-    return QMTimeRange::fromStartEnd(QMTime::fromSeconds(start), QMTime::fromSeconds(end));
-}
-
-Layer layer(const QString& name, LayerContent content, double start = 0, double end = 4)
+Layer libraryLayer(const QString& name, LayerContent content, double start = 0, double end = 4)
 {
     return Layer(name, std::move(content), range(start, end));
 }
 
-QStringList layerNames(const Composition& composition)
+QStringList namesInComposition(const Composition& composition)
 {
     QStringList names;
     for (const Layer& l : composition.layers)
@@ -93,7 +87,7 @@ TEST_F(MediaLibraryOperationsTest, AddingAssetsNamesTheStepByCountAndReplacesAnA
     document.addAssets(std::vector<MediaAsset>{}, undo);
     expectUntouched(empty, 0);
 
-    const MediaAsset a = asset(QStringLiteral("a.mov"));
+    const MediaAsset a = libraryAsset(QStringLiteral("a.mov"));
     document.addAssets({a}, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Import Media"));
     EXPECT_EQ(document.revision(), 1);
@@ -105,7 +99,7 @@ TEST_F(MediaLibraryOperationsTest, AddingAssetsNamesTheStepByCountAndReplacesAnA
 
     MediaAsset renamedA = a;
     renamedA.name = QStringLiteral("a again");
-    const MediaAsset b = asset(QStringLiteral("b.wav"), MediaKind::audio);
+    const MediaAsset b = libraryAsset(QStringLiteral("b.wav"), MediaKind::audio);
     const std::vector<MediaAsset> second{b, renamedA};
     document.addAssets(second, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Import Media Files"));
@@ -124,16 +118,16 @@ TEST_F(MediaLibraryOperationsTest, AddingAssetsToAFolderOverridesTheFolderEachOn
 {
     const QUuid folder = QUuid::createUuid();
     const QUuid other = QUuid::createUuid();
-    MediaAsset inOther = asset(QStringLiteral("a.mov"));
+    MediaAsset inOther = libraryAsset(QStringLiteral("a.mov"));
     inOther.folderID = other;
-    const MediaAsset atRoot = asset(QStringLiteral("b.mov"));
+    const MediaAsset atRoot = libraryAsset(QStringLiteral("b.mov"));
 
     document.addAssets({inOther, atRoot}, folder, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Import Media Files"));
     for (const MediaAsset& a : document.project().assets)
         EXPECT_EQ(a.folderID, folder) << a.name.toStdString();
 
-    MediaAsset third = asset(QStringLiteral("c.png"), MediaKind::image);
+    MediaAsset third = libraryAsset(QStringLiteral("c.png"), MediaKind::image);
     third.folderID = other;
     document.addAssets({third}, std::nullopt, undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Import Media"));
@@ -146,15 +140,15 @@ TEST_F(MediaLibraryOperationsTest, AddingAssetsToAFolderOverridesTheFolderEachOn
 
 TEST_F(MediaLibraryOperationsTest, RemovingAssetsRemovesTheirLayersFromEveryCompositionAndNothingElse)
 {
-    const MediaAsset clip = asset(QStringLiteral("clip.mov"));
-    const MediaAsset song = asset(QStringLiteral("song.wav"), MediaKind::audio);
-    const MediaAsset kept = asset(QStringLiteral("kept.png"), MediaKind::image);
-    const MediaAsset unused = asset(QStringLiteral("unused.mov"));
+    const MediaAsset clip = libraryAsset(QStringLiteral("clip.mov"));
+    const MediaAsset song = libraryAsset(QStringLiteral("song.wav"), MediaKind::audio);
+    const MediaAsset kept = libraryAsset(QStringLiteral("kept.png"), MediaKind::image);
+    const MediaAsset unused = libraryAsset(QStringLiteral("unused.mov"));
     const QUuid vanished = QUuid::createUuid(); // an asset already gone that a layer still names
     seedAssets({clip, song, kept, unused});
 
-    Layer parent = layer(QStringLiteral("Video"), LayerContent::video(clip.id));
-    Layer child = layer(QStringLiteral("Text"), LayerContent::text(TextContent{}));
+    Layer parent = libraryLayer(QStringLiteral("Video"), LayerContent::video(clip.id));
+    Layer child = libraryLayer(QStringLiteral("Text"), LayerContent::text(TextContent{}));
     child.parentLayerID = parent.id;
     const QUuid firstID = document.activeComposition()->id;
     document.createComposition(CompositionPreset::defaultPreset(), QStringLiteral("Second"), EditingMode::layers,
@@ -162,16 +156,16 @@ TEST_F(MediaLibraryOperationsTest, RemovingAssetsRemovesTheirLayersFromEveryComp
     const QUuid secondID = *document.activeCompositionID();
     document.performWithoutUndo([&](QMProject& p) {
         p.updateComposition(firstID, [&](Composition& c) {
-            c.insert(layer(QStringLiteral("Ghost"), LayerContent::video(vanished)));
+            c.insert(libraryLayer(QStringLiteral("Ghost"), LayerContent::video(vanished)));
             c.insert(parent);
             c.insert(child);
-            c.insert(layer(QStringLiteral("Still"), LayerContent::image(kept.id)));
-            c.insert(layer(QStringLiteral("Nested"), LayerContent::precomposition(secondID)));
+            c.insert(libraryLayer(QStringLiteral("Still"), LayerContent::image(kept.id)));
+            c.insert(libraryLayer(QStringLiteral("Nested"), LayerContent::precomposition(secondID)));
         });
         p.updateComposition(secondID, [&](Composition& c) {
-            c.insert(layer(QStringLiteral("Song"), LayerContent::audio(song.id)));
-            c.insert(layer(QStringLiteral("Picture"), LayerContent::image(clip.id)));
-            c.insert(layer(QStringLiteral("Adjust"), LayerContent::adjustment({1920, 1080})));
+            c.insert(libraryLayer(QStringLiteral("Song"), LayerContent::audio(song.id)));
+            c.insert(libraryLayer(QStringLiteral("Picture"), LayerContent::image(clip.id)));
+            c.insert(libraryLayer(QStringLiteral("Adjust"), LayerContent::adjustment({1920, 1080})));
         });
     });
     const QMProject before = document.project();
@@ -182,9 +176,9 @@ TEST_F(MediaLibraryOperationsTest, RemovingAssetsRemovesTheirLayersFromEveryComp
     EXPECT_EQ(document.revision(), revision + 1);
     EXPECT_EQ(assetNames(document.project()), (QStringList{QStringLiteral("kept.png"), QStringLiteral("unused.mov")}));
     const QMProject& after = document.project();
-    EXPECT_EQ(layerNames(*after.composition(firstID)),
+    EXPECT_EQ(namesInComposition(*after.composition(firstID)),
               (QStringList{QStringLiteral("Nested"), QStringLiteral("Still"), QStringLiteral("Text")}));
-    EXPECT_EQ(layerNames(*after.composition(secondID)), QStringList{QStringLiteral("Adjust")});
+    EXPECT_EQ(namesInComposition(*after.composition(secondID)), QStringList{QStringLiteral("Adjust")});
     // The child is not unparented: its chain simply ends at a missing parent.
     EXPECT_EQ(after.composition(firstID)->layer(child.id)->parentLayerID, parent.id);
 
@@ -209,13 +203,13 @@ TEST_F(MediaLibraryOperationsTest, RemovingAssetsRemovesTheirLayersFromEveryComp
 TEST_F(MediaLibraryOperationsTest, RemovingAClipLeavesTheOtherClipsOfASequenceWhereTheyAre)
 {
     document.createComposition(CompositionPreset::defaultPreset(), std::nullopt, EditingMode::sequence, undo);
-    const MediaAsset first = asset(QStringLiteral("first.mov"));
-    const MediaAsset second = asset(QStringLiteral("second.mov"));
+    const MediaAsset first = libraryAsset(QStringLiteral("first.mov"));
+    const MediaAsset second = libraryAsset(QStringLiteral("second.mov"));
     seedAssets({first, second});
     document.performWithoutUndo([&](QMProject& p) {
         p.updateActiveComposition([&](Composition& c) {
-            c.insert(layer(QStringLiteral("First"), LayerContent::video(first.id), 0, 4));
-            c.insert(layer(QStringLiteral("Second"), LayerContent::video(second.id), 4, 8));
+            c.insert(libraryLayer(QStringLiteral("First"), LayerContent::video(first.id), 0, 4));
+            c.insert(libraryLayer(QStringLiteral("Second"), LayerContent::video(second.id), 4, 8));
         });
     });
     const Layer secondClip = *document.activeComposition()->layers.begin();
@@ -259,7 +253,7 @@ TEST_F(MediaLibraryOperationsTest, RenamingFoldersAndAssetsTrimsAndRefusesBlankN
     const MediaFolder folder{.name = QStringLiteral("B roll")};
     const MediaFolder other{.name = QStringLiteral("Music")};
     seedFolders({folder, other});
-    const MediaAsset clip = asset(QStringLiteral("clip.mov"));
+    const MediaAsset clip = libraryAsset(QStringLiteral("clip.mov"));
     seedAssets({clip});
     const qint64 seeded = document.revision();
 
@@ -307,9 +301,9 @@ TEST_F(MediaLibraryOperationsTest, DeletingAFolderMovesWhatItHoldsToItsParent)
     const MediaFolder middle{.name = QStringLiteral("Middle"), .parentFolderID = top.id};
     const MediaFolder inner{.name = QStringLiteral("Inner"), .parentFolderID = middle.id};
     seedFolders({inner, middle, top});
-    MediaAsset inMiddle = asset(QStringLiteral("m.mov"));
+    MediaAsset inMiddle = libraryAsset(QStringLiteral("m.mov"));
     inMiddle.folderID = middle.id;
-    MediaAsset inTop = asset(QStringLiteral("t.mov"));
+    MediaAsset inTop = libraryAsset(QStringLiteral("t.mov"));
     inTop.folderID = top.id;
     seedAssets({inMiddle, inTop});
 
@@ -337,9 +331,9 @@ TEST_F(MediaLibraryOperationsTest, DeletingAFolderMovesWhatItHoldsToItsParent)
 TEST_F(MediaLibraryOperationsTest, MovingAssetsNamesTheStepByDestinationAndSkipsAssetsAlreadyThere)
 {
     const QUuid folder = QUuid::createUuid();
-    MediaAsset a = asset(QStringLiteral("a.mov"));
-    MediaAsset b = asset(QStringLiteral("b.mov"));
-    const MediaAsset c = asset(QStringLiteral("c.mov"));
+    MediaAsset a = libraryAsset(QStringLiteral("a.mov"));
+    MediaAsset b = libraryAsset(QStringLiteral("b.mov"));
+    const MediaAsset c = libraryAsset(QStringLiteral("c.mov"));
     seedAssets({a, b, c});
     const qint64 seeded = document.revision();
 

@@ -2,6 +2,7 @@
 
 #include "platform/file/FileError.h"
 #include "support/StoredTimes.h"
+#include "support/Seconds.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -22,27 +23,22 @@
 
 namespace {
 
-QDateTime utc(const char* iso)
+QDateTime utcTime(const char* iso)
 {
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs).toUTC();
 }
 
-QMTime sec(double s)
-{
-    return QMTime::fromSeconds(s);
-}
-
 // A project that touches every kind of record the file holds.
-QMProject sampleProject()
+QMProject projectToCode()
 {
     MediaFolder folder{.name = QStringLiteral("Footage"),
                        .parentFolderID = std::nullopt,
-                       .dateCreated = utc("2024-03-02T10:00:00.125Z")};
+                       .dateCreated = utcTime("2024-03-02T10:00:00.125Z")};
     MediaAsset clip{.name = QStringLiteral("b.mov"),
                     .kind = MediaKind::video,
                     .path = QStringLiteral("/Users/a/b.mov"),
                     .bookmark = QByteArray("\x00\x01\xfe\xff bookmark", 13),
-                    .duration = sec(12.5),
+                    .duration = seconds(12.5),
                     .naturalSize = {1920, 1080},
                     .frameRate = FrameRate::fps30,
                     .hasVideoTrack = true,
@@ -50,16 +46,16 @@ QMProject sampleProject()
                     .audioChannelCount = 2,
                     .audioSampleRate = 48000,
                     .fileSizeBytes = 123456789,
-                    .dateAdded = utc("2024-03-02T10:01:02.250Z"),
+                    .dateAdded = utcTime("2024-03-02T10:01:02.250Z"),
                     .folderID = folder.id};
 
-    Layer video(QStringLiteral("b.mov"), LayerContent::video(clip.id), QMTimeRange(sec(0), sec(5)));
-    video.transform.opacity.keyframes = {Keyframe(sec(0), PropertyValue::fromDouble(0)),
-                                         Keyframe(sec(1), PropertyValue::fromDouble(87.5))};
-    video.transform.position.keyframes = {Keyframe(sec(0.5), PropertyValue::fromPoint({10.25, -3})),
-                                          Keyframe(sec(2), PropertyValue::fromPoint({1.0 / 3.0, 1e-7}))};
+    Layer video(QStringLiteral("b.mov"), LayerContent::video(clip.id), QMTimeRange(seconds(0), seconds(5)));
+    video.transform.opacity.keyframes = {Keyframe(seconds(0), PropertyValue::fromDouble(0)),
+                                         Keyframe(seconds(1), PropertyValue::fromDouble(87.5))};
+    video.transform.position.keyframes = {Keyframe(seconds(0.5), PropertyValue::fromPoint({10.25, -3})),
+                                          Keyframe(seconds(2), PropertyValue::fromPoint({1.0 / 3.0, 1e-7}))};
     Layer text(QStringLiteral("Title / \"quoted\" é😀"), LayerContent::text(TextContent()),
-               QMTimeRange(sec(1), sec(4)));
+               QMTimeRange(seconds(1), seconds(4)));
 
     Composition comp = Composition::make({.name = QStringLiteral("Main")});
     comp.layers = CowVector<Layer>(std::vector<Layer>{text, video});
@@ -73,8 +69,8 @@ QMProject sampleProject()
         .browseFolders = {BrowseFolder{
             .name = QStringLiteral("Desktop"), .path = QStringLiteral("/home/a/Desktop"), .bookmark = std::nullopt}},
         .activeCompositionID = sequence.id,
-        .createdAt = utc("2024-01-01T00:00:00.000Z"),
-        .modifiedAt = utc("2024-01-02T00:00:00.000Z"),
+        .createdAt = utcTime("2024-01-01T00:00:00.000Z"),
+        .modifiedAt = utcTime("2024-01-02T00:00:00.000Z"),
     });
     return project;
 }
@@ -113,7 +109,7 @@ QByteArray fileWith(const QJsonObject& members)
 
 TEST(ProjectCodec, RoundTripKeepsTheProjectAndStampsOnlyTheFile)
 {
-    QMProject project = sampleProject();
+    QMProject project = projectToCode();
     project.formatVersion = 0;
     project.appVersion = QStringLiteral("0.1 (1)");
     const QMProject before = project;
@@ -141,7 +137,7 @@ TEST(ProjectCodec, RoundTripKeepsTheProjectAndStampsOnlyTheFile)
 
 TEST(ProjectCodec, FileTextForm)
 {
-    const QByteArray bytes = ProjectCodec::encode(sampleProject());
+    const QByteArray bytes = ProjectCodec::encode(projectToCode());
     // One line, canonical: compact, keys sorted at every level, numbers shortest.
     EXPECT_FALSE(bytes.contains('\n'));
     EXPECT_EQ(JsonWriter::write(rootOf(bytes)).toStdString(), bytes.toStdString());
@@ -195,7 +191,7 @@ TEST(ProjectCodec, FormatVersionProbe)
 
 TEST(ProjectCodec, DamagedFilesAreCorruptData)
 {
-    const QByteArray good = ProjectCodec::encode(sampleProject());
+    const QByteArray good = ProjectCodec::encode(projectToCode());
     QJsonObject badLayer = rootOf(good);
     {
         QJsonArray comps = badLayer[QStringLiteral("comps")].toArray();
@@ -243,7 +239,7 @@ TEST(ProjectCodec, EveryCutOfAFileFails)
 {
     // A file cut anywhere (a crash while copying, a full disk) never reads
     // as a partial project.
-    const QByteArray bytes = ProjectCodec::encode(sampleProject());
+    const QByteArray bytes = ProjectCodec::encode(projectToCode());
     for (qsizetype n = 0; n < bytes.size(); ++n) {
         try {
             ProjectCodec::decode(bytes.left(n));
@@ -268,7 +264,7 @@ TEST(ProjectCodec, DatesReadInEveryWrittenForm)
         SCOPED_TRACE(c.text);
         const QMProject read =
             ProjectCodec::decode(fileWith({{QStringLiteral("created"), QString::fromUtf8(c.text)}}));
-        EXPECT_EQ(read.createdAt, utc(c.utc));
+        EXPECT_EQ(read.createdAt, utcTime(c.utc));
         EXPECT_EQ(rootOf(ProjectCodec::encode(read))[QStringLiteral("created")].toString(), QString::fromUtf8(c.utc));
     }
 }
@@ -285,16 +281,16 @@ TEST(ProjectCodec, UnknownKeysAreIgnoredAndDropped)
 
 TEST(ProjectCodec, ATimeNoProjectCanPlaceIsCorruptDataWhereverItIsStored)
 {
-    QMProject project = sampleProject();
+    QMProject project = projectToCode();
     Composition& comp = project.compositions.mutableAt(0);
-    comp.markers.push_back(Marker(sec(3), QStringLiteral("Beat")));
-    comp.workArea = QMTimeRange(sec(1), sec(2));
-    comp.playheadTime = sec(1.5);
+    comp.markers.push_back(Marker(seconds(3), QStringLiteral("Beat")));
+    comp.workArea = QMTimeRange(seconds(1), seconds(2));
+    comp.playheadTime = seconds(1.5);
     Layer& video = comp.layers.mutableAt(1);
-    video.sourceStart = sec(0.5);
-    video.fadeIn = sec(0.25);
-    video.fadeOut = sec(0.75);
-    video.markers.push_back(Marker(sec(2), QStringLiteral("Hit")));
+    video.sourceStart = seconds(0.5);
+    video.fadeIn = seconds(0.25);
+    video.fadeOut = seconds(0.75);
+    video.markers.push_back(Marker(seconds(2), QStringLiteral("Hit")));
     const QJsonValue tree = rootOf(ProjectCodec::encode(project));
 
     // Every time the file holds: keyframes, layer ranges, source starts and
@@ -326,7 +322,7 @@ TEST(ProjectCodec, ATimeNoProjectCanPlaceIsCorruptDataWhereverItIsStored)
 
 TEST(ProjectCodec, NonFiniteNumbersAreNeverWritten)
 {
-    QMProject project = sampleProject();
+    QMProject project = projectToCode();
     project.compositions.mutableAt(0).audioSampleRate = std::nan("");
     try {
         ProjectCodec::encode(project);
@@ -335,7 +331,7 @@ TEST(ProjectCodec, NonFiniteNumbersAreNeverWritten)
         EXPECT_EQ(error.codingPath().mid(0, 2), (QStringList{QStringLiteral("comps"), QStringLiteral("0")}));
     }
 
-    QMProject keyframed = sampleProject();
+    QMProject keyframed = projectToCode();
     keyframed.compositions.mutableAt(0).layers.mutableAt(1).transform.opacity.keyframes[1].value =
         PropertyValue::fromDouble(HUGE_VAL);
     EXPECT_THROW(ProjectCodec::encode(keyframed), JsonWriteError);
@@ -345,10 +341,10 @@ TEST(ProjectCodec, NonFiniteNumbersAreNeverWritten)
 // from the model can be checked against the text of its toJson() tree.
 QMProject projectWithEveryOptionalMember()
 {
-    QMProject project = sampleProject();
+    QMProject project = projectToCode();
     Composition& comp = project.compositions.mutableAt(0);
-    comp.workArea = QMTimeRange(sec(0.5), sec(2));
-    comp.markers = {Marker(sec(1), QStringLiteral("a/b"))};
+    comp.workArea = QMTimeRange(seconds(0.5), seconds(2));
+    comp.markers = {Marker(seconds(1), QStringLiteral("a/b"))};
     comp.motionBlurShutterAngle = -0.0;
     comp.audioSampleRate = 1e17; // a whole double past 2^53
     Layer& video = comp.layers.mutableAt(1);
@@ -360,11 +356,11 @@ QMProject projectWithEveryOptionalMember()
     video.masks = {LayerMask(MaskPath::ellipse({40, 30}))};
     video.effects = {
         EffectInstance(QStringLiteral("blur"), true, {{QStringLiteral("radius"), AnimatedProperty::fromDouble(2.5)}})};
-    video.markers = {Marker(sec(0.25), QStringLiteral("beat"))};
+    video.markers = {Marker(seconds(0.25), QStringLiteral("beat"))};
     video.audio.pitchSemitones = 1e21;
     video.transform.rotation.keyframes = {
-        Keyframe(sec(0), PropertyValue::fromDouble(-1.5), InterpolationMode::bezier, BezierHandles::smooth),
-        Keyframe(sec(1), PropertyValue::fromDouble(3), InterpolationMode::hold)};
+        Keyframe(seconds(0), PropertyValue::fromDouble(-1.5), InterpolationMode::bezier, BezierHandles::smooth),
+        Keyframe(seconds(1), PropertyValue::fromDouble(3), InterpolationMode::hold)};
     video.transform.position.keyframes[0].spatialMode = SpatialInterpolation::bezier;
     video.transform.position.keyframes[0].spatialHandles = SpatialHandles({1, 2}, {-3, 0.5});
     video.transform.scale = AnimatedProperty(PropertyValue::fromSize({50, 75}));
@@ -379,7 +375,7 @@ QMProject projectWithEveryOptionalMember()
 
 TEST(ProjectCodec, WritingFromTheModelGivesTheTextOfItsTree)
 {
-    for (const QMProject& project : {QMProject(), sampleProject(), projectWithEveryOptionalMember()}) {
+    for (const QMProject& project : {QMProject(), projectToCode(), projectWithEveryOptionalMember()}) {
         const QByteArray streamed = ProjectCodec::makeEncoder().encode(project);
         EXPECT_EQ(streamed, JsonWriter::write(toJson(project)));
     }
@@ -426,11 +422,14 @@ TEST(ProjectCodec, ReadingLayerByLayerAgreesWithReadingTheWholeTree)
     // Clips out of track order in a sequence, which reading puts in order.
     QMProject project = projectWithEveryOptionalMember();
     Composition& sequence = project.compositions.mutableAt(1);
-    Layer low(QStringLiteral("low"), LayerContent::solid(SolidContent(QMSize{8, 8})), QMTimeRange(sec(0), sec(1)));
+    Layer low(QStringLiteral("low"), LayerContent::solid(SolidContent(QMSize{8, 8})),
+              QMTimeRange(seconds(0), seconds(1)));
     low.trackID = sequence.tracks.back().id;
-    Layer high(QStringLiteral("high"), LayerContent::solid(SolidContent(QMSize{8, 8})), QMTimeRange(sec(0), sec(1)));
+    Layer high(QStringLiteral("high"), LayerContent::solid(SolidContent(QMSize{8, 8})),
+               QMTimeRange(seconds(0), seconds(1)));
     high.trackID = sequence.tracks.front().id;
-    Layer lost(QStringLiteral("lost"), LayerContent::solid(SolidContent(QMSize{8, 8})), QMTimeRange(sec(2), sec(1)));
+    Layer lost(QStringLiteral("lost"), LayerContent::solid(SolidContent(QMSize{8, 8})),
+               QMTimeRange(seconds(2), seconds(1)));
     lost.trackID = QUuid::createUuid();
     sequence.layers = CowVector<Layer>(std::vector<Layer>{low, lost, high});
     const QByteArray good = ProjectCodec::encode(project);
@@ -487,7 +486,7 @@ TEST(ProjectCodec, ReadFromFile)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("p.quillmoor"));
-    const QByteArray bytes = ProjectCodec::encode(sampleProject());
+    const QByteArray bytes = ProjectCodec::encode(projectToCode());
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -575,7 +574,7 @@ qsizetype valueEndAt(const QByteArray& text, qsizetype at)
 
 TEST(ProjectCodec, ReadingStraightFromTheTextAgreesWithReadingThroughATree)
 {
-    const QByteArray sample = ProjectCodec::encode(sampleProject());
+    const QByteArray sample = ProjectCodec::encode(projectToCode());
     const QByteArray full = ProjectCodec::encode(projectWithEveryOptionalMember());
     std::vector<std::pair<std::string, QByteArray>> files = {
         {"empty project", ProjectCodec::encode(QMProject())},

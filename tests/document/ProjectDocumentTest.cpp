@@ -5,6 +5,7 @@
 #include "model/project/MediaAssetAccess.h"
 #include "platform/undo/UndoManager.h"
 #include "support/StderrCapture.h"
+#include "EditValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +19,6 @@
 
 namespace {
 
-const QDateTime longAgo = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
-
 double opacityOf(const Layer& layer)
 {
     return layer.transform.opacity.doubleValueAt(QMTime::zero);
@@ -32,7 +31,7 @@ void setOpacity(Layer& layer, double value)
 
 // A project with two compositions, the first active, three layers in it, and
 // a modification date in the past so that a new stamp shows.
-QMProject sampleProject()
+QMProject projectToEdit()
 {
     QMProject project = QMProject::starter();
     for (const char* name : {"Top", "Middle", "Bottom"}) {
@@ -67,7 +66,7 @@ protected:
     }
 
     UndoManager undo;
-    ProjectDocument document{sampleProject()};
+    ProjectDocument document{projectToEdit()};
     InvariantWatch documentInvariants{document};
 };
 
@@ -219,7 +218,7 @@ TEST_F(ProjectDocumentTest, AOneShotStepEndsAnOpenSessionFirst)
     for (const Way way : {Way::alone, Way::inAGroup, Way::duringAGesture}) {
         SCOPED_TRACE(int(way));
         UndoManager history;
-        ProjectDocument typed{sampleProject()};
+        ProjectDocument typed{projectToEdit()};
         const QUuid id = typed.activeComposition()->layers[0].id;
         const auto opacity = [&] { return opacityOf(typed.activeComposition()->layers[0]); };
         const auto live = [&](double value) {
@@ -535,7 +534,7 @@ TEST_F(ProjectDocumentTest, ABatchSendsItsChangesAsOne)
 
 TEST_F(ProjectDocumentTest, UndoStepsOutliveTheirDocumentHarmlessly)
 {
-    auto doomed = std::make_unique<ProjectDocument>(sampleProject());
+    auto doomed = std::make_unique<ProjectDocument>(projectToEdit());
     doomed->perform(QStringLiteral("Rename"), undo, [](QMProject& p) { p.name = QStringLiteral("Gone"); });
     doomed.reset();
     undo.undo();
@@ -559,7 +558,7 @@ static_assert(!opensWithAParent<QObject>);
 
 TEST(ProjectDocumentFile, SavedBytesOpenAsTheSameProject)
 {
-    const QMProject project = sampleProject();
+    const QMProject project = projectToEdit();
     ProjectDocument document{project};
     InvariantWatch documentInvariants{document};
     const QByteArray bytes = ProjectDocument::fileContents(document.snapshot());
@@ -668,7 +667,7 @@ protected:
     // and answers `answer`.
     std::unique_ptr<ProjectDocument> documentWith(std::vector<MediaAsset> assets, std::optional<QString> answer = {})
     {
-        QMProject project = sampleProject();
+        QMProject project = projectToEdit();
         project.assets = std::move(assets);
         auto document = std::make_unique<ProjectDocument>(project);
         document->setFolderPrompt([this, answer](const ProjectDocument::FolderRequest& request) {
@@ -765,14 +764,14 @@ TEST_F(PackagedMediaTest, AbsolutePathsAloneNeedNothing)
     EXPECT_EQ(document->revision(), 0);
     EXPECT_TRUE(requests.empty());
 
-    ProjectDocument noAssets{sampleProject()};
+    ProjectDocument noAssets{projectToEdit()};
     InvariantWatch noAssetsInvariants{noAssets};
     EXPECT_FALSE(noAssets.hasPackagedMedia());
 }
 
 TEST(ProjectDocumentPlatform, WithoutAGuiNoButtonIsPressedAndNoFolderIsChosen)
 {
-    QMProject project = sampleProject();
+    QMProject project = projectToEdit();
     MediaAsset lost;
     lost.path = QStringLiteral("Media/none.mov");
     project.assets.push_back(lost);

@@ -34,7 +34,7 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-QStringList itemsIn(const QString& folder)
+QStringList packageItemsIn(const QString& folder)
 {
     return sorted(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
@@ -128,7 +128,7 @@ TEST_F(ProjectPackagerTest, CopiesReachableMediaUnderNamesOfItsOwn)
     EXPECT_EQ(report.copied, expectedCopied);
     EXPECT_EQ(report.missing, expectedMissing);
     EXPECT_EQ(report.totalBytes, expectedTotal);
-    EXPECT_EQ(itemsIn(packageFolder),
+    EXPECT_EQ(packageItemsIn(packageFolder),
               (QStringList{QStringLiteral("Media"), QStringLiteral("README.txt"), QStringLiteral("Trip.quillmoor")}));
 
     QStringList expectedMedia;
@@ -136,7 +136,7 @@ TEST_F(ProjectPackagerTest, CopiesReachableMediaUnderNamesOfItsOwn)
         if (c.source)
             expectedMedia << QString::fromLatin1(c.copyName);
     }
-    EXPECT_EQ(itemsIn(packageFolder + QStringLiteral("/Media")), sorted(expectedMedia));
+    EXPECT_EQ(packageItemsIn(packageFolder + QStringLiteral("/Media")), sorted(expectedMedia));
 
     // The packaged project: the source with the given name, no browse
     // folders, and relative paths for what was copied.
@@ -173,7 +173,7 @@ TEST_F(ProjectPackagerTest, TheMissingKeepTheirPathAndBookmark)
         ProjectPackager::package(project, QStringLiteral("Trip"), destination.path());
     EXPECT_TRUE(report.copied.empty());
     EXPECT_EQ(report.missing, project.assets);
-    EXPECT_EQ(itemsIn(report.packageURL.toLocalFile() + QStringLiteral("/Media")), QStringList());
+    EXPECT_EQ(packageItemsIn(report.packageURL.toLocalFile() + QStringLiteral("/Media")), QStringList());
     // Nothing in the package is relative, so it does not open as packaged.
     const QMProject packaged = ProjectCodec::read(report.projectURL.toLocalFile());
     EXPECT_EQ(packaged.assets, project.assets);
@@ -313,7 +313,7 @@ TEST_F(ProjectPackagerTest, LinksInAPackageReachNothingOutsideIt)
     EXPECT_EQ(copied.join(QLatin1Char(',')).toStdString(), "Clip,Alias");
     EXPECT_EQ(missing.join(QLatin1Char(',')).toStdString(), "Outside,Away");
     const QString media = report.packageURL.toLocalFile() + QStringLiteral("/Media");
-    EXPECT_EQ(itemsIn(media).join(QLatin1Char(',')).toStdString(), "alias.mov,clip.mov");
+    EXPECT_EQ(packageItemsIn(media).join(QLatin1Char(',')).toStdString(), "alias.mov,clip.mov");
     EXPECT_EQ(contentOf(media + QStringLiteral("/alias.mov")), QByteArray("clip"));
 }
 

@@ -1,4 +1,5 @@
 #include "document/PropertyAddress.h"
+#include "EditValues.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,6 @@ const QUuid effect = QUuid::fromString(QStringLiteral("{bbbbbbbb-cccc-4ddd-8eee-
 const QString L = QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
 const QString M = QStringLiteral("11111111-2222-4333-8444-55555555AAAA");
 const QString E = QStringLiteral("BBBBBBBB-CCCC-4DDD-8EEE-FFFF00001111");
-
-using Channel = LayerTransform::Channel;
-using Edge = LayerCrop::Edge;
 
 struct AddressCase {
     PropertyAddress address;

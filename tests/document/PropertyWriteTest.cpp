@@ -3,6 +3,8 @@
 #include "effects/EffectCatalog.h"
 #include "InvariantWatch.h"
 #include "platform/undo/UndoManager.h"
+#include "support/Seconds.h"
+#include "EditValues.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +13,13 @@
 
 namespace {
 
-const QDateTime longAgo = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
-
-using Channel = LayerTransform::Channel;
-using Edge = LayerCrop::Edge;
 using Kind = PropertyAddress::Kind;
-
-QMTime seconds(double s)
-{
-    return QMTime::fromSeconds(s);
-}
 
 // The active composition runs at 25 fps and holds one text layer with a
 // mask, a Gaussian blur that holds no parameters yet, and an instance of
 // an effect the catalog does not know. A second composition holds a layer
 // of its own.
-QMProject sampleProject()
+QMProject projectToWrite()
 {
     Composition main = Composition::make({.name = QStringLiteral("Main"), .frameRate = FrameRate::fps25});
     Layer title(QStringLiteral("Title"), LayerContent::text(TextContent()),
@@ -69,7 +60,7 @@ protected:
     }
 
     UndoManager undo;
-    ProjectDocument document{sampleProject()};
+    ProjectDocument document{projectToWrite()};
     InvariantWatch documentInvariants{document};
 };
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-std::vector<QMTime> keyframeTimes(const AnimatedProperty& property)
+std::vector<QMTime> switchKeyframeTimes(const AnimatedProperty& property)
 {
     std::vector<QMTime> times;
     for (const Keyframe& k : property.keyframes)
@@ -139,7 +139,7 @@ TEST_F(SwitchOperationsTest, MoveLayersByAnOffset)
     // moved (−2 s), then land on the frame they fall in.
     document->shiftLayers({movedID, lockedID}, sec(-3), undo);
     EXPECT_EQ(layer(movedID).timeRange.start, QMTime::zero);
-    EXPECT_EQ(keyframeTimes(layer(movedID).transform.opacity),
+    EXPECT_EQ(switchKeyframeTimes(layer(movedID).transform.opacity),
               (std::vector<QMTime>{sec(0.5), FrameRate::fps30.timeForFrame(30)}));
     EXPECT_EQ(layer(lockedID), lockedBefore);
     EXPECT_EQ(layer(otherID), otherBefore);
@@ -196,7 +196,7 @@ TEST_F(SwitchOperationsTest, LiveMovePlacesLayersAtAbsoluteFrameStarts)
                                            {{movedID, sec(k.wanted)}, {lockedID, sec(k.wanted)}});
         EXPECT_EQ(layer(movedID).timeRange.start, k.start);
         // The keyframe keeps its offset from the start, on the frame grid.
-        EXPECT_EQ(keyframeTimes(layer(movedID).transform.opacity),
+        EXPECT_EQ(switchKeyframeTimes(layer(movedID).transform.opacity),
                   std::vector<QMTime>{FrameRate::fps25.snapped(k.start + sec(0.5))});
         EXPECT_EQ(layer(lockedID).timeRange.start, sec(2));
         EXPECT_EQ(document->revision(), revision + 1);

@@ -14,7 +14,7 @@ namespace {
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-std::vector<float> noise(qint64 samples, unsigned seed = 7)
+std::vector<float> noiseSamples(qint64 samples, unsigned seed = 7)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
@@ -24,7 +24,7 @@ std::vector<float> noise(qint64 samples, unsigned seed = 7)
     return v;
 }
 
-std::vector<float> sine(qint64 frames, double hz, float amplitude, double rate = 48000)
+std::vector<float> sineSamples(qint64 frames, double hz, float amplitude, double rate = 48000)
 {
     std::vector<float> v(static_cast<size_t>(frames));
     for (qint64 f = 0; f < frames; ++f)
@@ -110,7 +110,7 @@ TEST(AudioEffectDSPTest, PrepareKeepsRateAndChannelsWithinBounds)
         EXPECT_EQ(dsp.sampleRate(), c.expectedRate) << c.rate;
         EXPECT_EQ(dsp.channelCount(), c.expectedChannels) << c.channels;
         // Every line holds at least one frame and the processor runs.
-        std::vector<float> block = noise(64 * dsp.channelCount());
+        std::vector<float> block = noiseSamples(64 * dsp.channelCount());
         dsp.process(block.data(), 64);
     }
 
@@ -139,7 +139,7 @@ TEST(AudioEffectDSPTest, BypassLeavesAudioBitForBit)
         {"all NaN", allNaN},
         {"all infinite", allInfinite},
     };
-    const std::vector<float> input = noise(2 * 4096);
+    const std::vector<float> input = noiseSamples(2 * 4096);
     for (const Case& c : cases) {
         AudioEffectDSP dsp(c.snapshot);
         dsp.prepare(48000, 2);
@@ -157,7 +157,7 @@ TEST(AudioEffectDSPTest, BypassLeavesAudioBitForBit)
 TEST(AudioEffectDSPTest, ProcessBeforePrepareChangesNothing)
 {
     AudioEffectDSP dsp(echoOnly(0.5, 100, 0.5));
-    std::vector<float> block = noise(512);
+    std::vector<float> block = noiseSamples(512);
     const std::vector<float> before = block;
     dsp.process(block.data(), 256);
     EXPECT_TRUE(bitEqual(block, before));
@@ -235,7 +235,7 @@ TEST(AudioEffectDSPTest, HostileFeedbackAndDecayStayBounded)
         float lastPeak = 0;
         for (int second = 0; second < 6; ++second) {
             if (second == 0)
-                block = noise(rate * 2);
+                block = noiseSamples(rate * 2);
             else
                 std::fill(block.begin(), block.end(), 0.0f);
             dsp.process(block.data(), rate);
@@ -265,7 +265,7 @@ TEST(AudioEffectDSPTest, ReverbImpulseReachesTheFirstCombAfterItsDelay)
 
 TEST(AudioEffectDSPTest, PitchRatioIsLimitedAndHasADeadZone)
 {
-    const std::vector<float> input = noise(2 * 8192);
+    const std::vector<float> input = noiseSamples(2 * 8192);
     for (AudioPitchMode mode : {AudioPitchMode::keepDuration, AudioPitchMode::linked}) {
         EXPECT_FALSE(bitEqual(processed(pitchOnly(1.0025, mode), input, 48000, 2), input));
         EXPECT_TRUE(
@@ -294,7 +294,7 @@ TEST(AudioEffectDSPTest, LinkedPitchHandlesBlocksLongerThanItsRing)
     AudioEffectDSP probe;
     probe.prepare(48000, 2);
     const qint64 ring = probe.pitchRingFrames();
-    const std::vector<float> input = noise(2 * 3 * ring);
+    const std::vector<float> input = noiseSamples(2 * 3 * ring);
 
     const std::vector<float> whole = processed(pitchOnly(1.5, AudioPitchMode::linked), input, 48000, 2);
 
@@ -325,7 +325,7 @@ TEST(AudioEffectDSPTest, KeepDurationPitchShiftsWithoutClicksAtGrainBoundaries)
     for (double ratio : {1.2, 0.8}) {
         const qint64 frames = qint64(rate) * 2;
         const std::vector<float> out =
-            processed(pitchOnly(ratio, AudioPitchMode::keepDuration), sine(frames, 220, amplitude), rate, 1);
+            processed(pitchOnly(ratio, AudioPitchMode::keepDuration), sineSamples(frames, 220, amplitude), rate, 1);
 
         // The first grains read from a ring that is still filling.
         const qint64 settled = 4 * 1920;
@@ -358,7 +358,7 @@ TEST(AudioEffectDSPTest, KeepDurationPitchIsSmoothAcrossTheWholeRange)
     const double hz = 437;
     const float amplitude = 0.5f;
     const qint64 frames = qint64(rate) * 2;
-    const std::vector<float> input = sine(frames, hz, amplitude, rate);
+    const std::vector<float> input = sineSamples(frames, hz, amplitude, rate);
     // The first grains read from a ring that is still filling.
     const qint64 settled = 4 * 1920;
     for (int semitones = -24; semitones <= 24; ++semitones) {

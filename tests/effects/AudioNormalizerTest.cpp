@@ -1,6 +1,7 @@
 #include "effects/AudioNormalizer.h"
 
 #include "support/TestMedia.h"
+#include "support/Seconds.h"
 
 #include <QTemporaryDir>
 
@@ -13,11 +14,6 @@ using AudioNormalizer::NormalizeError;
 namespace {
 
 constexpr int rate = 48000;
-
-QMTime seconds(double s)
-{
-    return QMTime::fromSeconds(s);
-}
 
 class AudioNormalizerTest : public ::testing::Test {
 protected:

@@ -29,12 +29,6 @@ namespace {
 
 using Channel = LayerTransform::Channel;
 
-void type(NumericField* field, const QString& text)
-{
-    field->editBox()->setText(text);
-    field->commitText();
-}
-
 std::unique_ptr<AnimatablePropertyRow> makeRow(InspectorFixture& f, const QString& title,
                                                const PropertyAddress& address, PropertyEditorKind kind,
                                                QMTime time = QMTime::zero)
@@ -86,7 +80,7 @@ TEST(AnimatablePropertyRow, EachKindShowsItsEditorTunedAsTheKindSays)
     EXPECT_EQ(field->dragSensitivity(), 0.5);
     EXPECT_EQ(field->decimals(), 1);
     EXPECT_EQ(field->suffix(), QStringLiteral("%"));
-    type(field, QStringLiteral("150"));
+    commitTyped(field, QStringLiteral("150"));
     EXPECT_EQ(f.layer().transform.opacity.doubleValueAt(QMTime::zero), 100);
 
     auto rotation =
@@ -101,7 +95,7 @@ TEST(AnimatablePropertyRow, EachKindShowsItsEditorTunedAsTheKindSays)
     auto* x = namedChild<NumericField>(*position, "propertyFieldX");
     auto* y = namedChild<NumericField>(*position, "propertyFieldY");
     const double shownY = y->value();
-    type(x, QStringLiteral("30"));
+    commitTyped(x, QStringLiteral("30"));
     EXPECT_EQ(f.layer().transform.position.pointValueAt(QMTime::zero), QMPoint(30, shownY));
     EXPECT_EQ(x->value(), 30);
 
@@ -149,19 +143,19 @@ TEST(AnimatablePropertyRow, WritesBaseValueOrKeyframeByModeAndKeyframes)
     auto row = makeRow(f, QStringLiteral("Rotation"), rotation, PropertyEditorKind::angle(), frameTime(15));
     auto* field = namedChild<NumericField>(*row, "propertyField");
 
-    type(field, QStringLiteral("50")); // mode off, no keyframes: base value
+    commitTyped(field, QStringLiteral("50")); // mode off, no keyframes: base value
     EXPECT_FALSE(f.layer().transform.rotation.isAnimated());
     EXPECT_EQ(f.layer().transform.rotation.doubleValueAt(QMTime::zero), 50);
     EXPECT_FALSE(namedChild<QWidget>(*row, "keyframeButton")->isVisibleTo(row.get()));
 
     f.workspace.editor().setAnimationModeEnabled(true); // mode on: first keyframe, base follows
-    type(field, QStringLiteral("60"));
+    commitTyped(field, QStringLiteral("60"));
     ASSERT_EQ(f.layer().transform.rotation.keyframes.size(), 1u);
     EXPECT_EQ(f.layer().transform.rotation.keyframes[0].time, frameTime(15));
 
     f.workspace.editor().setAnimationModeEnabled(false); // keyframes exist: keyed even with the mode off
     row->setTime(frameTime(40) + QMTime(1, 600));
-    type(field, QStringLiteral("70"));
+    commitTyped(field, QStringLiteral("70"));
     EXPECT_EQ(f.layer().transform.rotation.keyframes.size(), 2u);
     EXPECT_TRUE(f.layer().transform.rotation.hasKeyframeAt(frameTime(40)));
 }

@@ -33,12 +33,6 @@ bool applyEnabled(const CompositionSettingsSection& section)
     return namedChild<QPushButton>(section, "applySettings")->isEnabled();
 }
 
-void type(NumericField* field, const QString& text)
-{
-    field->editBox()->setText(text);
-    field->commitText();
-}
-
 TEST(CompositionSettingsSection, OpensInStepWithTheComposition)
 {
     InspectorFixture f;
@@ -263,7 +257,7 @@ TEST(CompositionSettingsSection, MotionBlurSwitchAndShutterSteps)
     section.setComposition(f.composition());
     EXPECT_TRUE(shutter->isEnabled());
 
-    type(shutter, QStringLiteral("400"));
+    commitTyped(shutter, QStringLiteral("400"));
     EXPECT_EQ(f.composition().motionBlurShutterAngle, 360);
     EXPECT_EQ(f.workspace.undo.undoActionName(), QStringLiteral("Motion Blur"));
     f.workspace.undo.undo();

@@ -6,8 +6,18 @@
 
 #include "document/LayerFactory.h"
 #include "support/TestWorkspace.h"
+#include "ui/controls/NumericField.h"
+
+#include <QLineEdit>
 
 #include <QUuid>
+
+// Puts `text` in the field's box and commits it, as typing it in does.
+inline void commitTyped(NumericField* field, const QString& text)
+{
+    field->editBox()->setText(text);
+    field->commitText();
+}
 
 inline QMTime frameTime(qint64 index)
 {

@@ -107,12 +107,6 @@ struct ContentFixture {
     }
 };
 
-void typeInto(NumericField* field, const QString& text)
-{
-    field->editBox()->setText(text);
-    field->commitText();
-}
-
 void send(QWidget* target, QEvent::Type type, QPointF position, Qt::MouseButtons buttons)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -176,16 +170,18 @@ TEST(TextContentEditor, EachEditIsOneStepAndFieldsClampAndStep)
         double expected;
     };
     const Case cases[] = {
-        {"textSize", [](NumericField* f) { typeInto(f, QStringLiteral("96")); }, &TextContent::fontSize, 96},
+        {"textSize", [](NumericField* f) { commitTyped(f, QStringLiteral("96")); }, &TextContent::fontSize, 96},
         {"textSize", [](NumericField* f) { f->nudge(+1, false); }, &TextContent::fontSize, 97},
         {"textSize", [](NumericField* f) { f->nudge(+1, true); }, &TextContent::fontSize, 107},
-        {"textSize", [](NumericField* f) { typeInto(f, QStringLiteral("2")); }, &TextContent::fontSize, 4},
-        {"textSize", [](NumericField* f) { typeInto(f, QStringLiteral("abc")); }, &TextContent::fontSize, 4},
+        {"textSize", [](NumericField* f) { commitTyped(f, QStringLiteral("2")); }, &TextContent::fontSize, 4},
+        {"textSize", [](NumericField* f) { commitTyped(f, QStringLiteral("abc")); }, &TextContent::fontSize, 4},
         {"textTracking", [](NumericField* f) { f->nudge(+1, false); }, &TextContent::letterSpacing, 0.1},
-        {"textTracking", [](NumericField* f) { typeInto(f, QStringLiteral("-30")); }, &TextContent::letterSpacing,
+        {"textTracking", [](NumericField* f) { commitTyped(f, QStringLiteral("-30")); }, &TextContent::letterSpacing,
          -20},
-        {"textLineGap", [](NumericField* f) { typeInto(f, QStringLiteral("-50")); }, &TextContent::lineSpacing, -40},
-        {"textStrokeWidth", [](NumericField* f) { typeInto(f, QStringLiteral("75")); }, &TextContent::strokeWidth, 60},
+        {"textLineGap", [](NumericField* f) { commitTyped(f, QStringLiteral("-50")); }, &TextContent::lineSpacing,
+         -40},
+        {"textStrokeWidth", [](NumericField* f) { commitTyped(f, QStringLiteral("75")); }, &TextContent::strokeWidth,
+         60},
     };
     for (const Case& c : cases) {
         c.act(t.child<NumericField>(c.field));
@@ -202,7 +198,7 @@ TEST(TextContentEditor, ASizeDragIsOneStepAndAnUndoComesBackIntoTheBox)
 {
     ContentFixture t;
     auto* size = t.child<NumericField>("textSize");
-    typeInto(size, QStringLiteral("96"));
+    commitTyped(size, QStringLiteral("96"));
     std::vector<double> seen;
     QObject::connect(&t.f.workspace.document, &ProjectDocument::projectChanged,
                      [&] { seen.push_back(t.text().fontSize); });
@@ -285,8 +281,8 @@ TEST(ShapeContentEditor, RowsAndSymbolFollowTheKindAndHiddenFieldsSurvive)
     EXPECT_EQ(items, (QStringList{QStringLiteral("Rectangle"), QStringLiteral("Ellipse"), QStringLiteral("Line"),
                                   QStringLiteral("Polygon"), QStringLiteral("Star")}));
 
-    typeInto(t.child<NumericField>("shapePoints"), QStringLiteral("7"));
-    typeInto(t.child<NumericField>("shapeInner"), QStringLiteral("0.3"));
+    commitTyped(t.child<NumericField>("shapePoints"), QStringLiteral("7"));
+    commitTyped(t.child<NumericField>("shapeInner"), QStringLiteral("0.3"));
     struct Case {
         ShapeType type;
         QString symbol;
@@ -351,7 +347,7 @@ TEST(ShapeContentEditor, SideCountInnerRadiusAndStrokeBounds)
         {"shapeWidth", "0", width, 1},
     };
     for (const Case& c : cases) {
-        typeInto(t.child<NumericField>(c.field), QString::fromLatin1(c.typed));
+        commitTyped(t.child<NumericField>(c.field), QString::fromLatin1(c.typed));
         EXPECT_NEAR(c.stored(t.shape()), c.expected, 1e-9) << c.field << " " << c.typed;
     }
     EXPECT_EQ(t.child<NumericField>("shapeInner")->decimals(), 2);

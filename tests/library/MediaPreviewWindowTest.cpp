@@ -14,6 +14,7 @@
 #include "support/TestMedia.h"
 #include "support/TestWorkspace.h"
 #include "support/VideoFixtures.h"
+#include "support/Seconds.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -27,11 +28,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-QMTime seconds(double s)
-{
-    return QMTime::fromSeconds(s);
-}
 
 class MediaPreviewWindowTest : public testing::Test {
 protected:

@@ -46,7 +46,7 @@ Clip makeClip(const QTemporaryDir& dir, const QString& name, qint64 frames, int 
     return clip;
 }
 
-MediaTime seconds(qint64 value, qint32 timescale = 1)
+MediaTime mediaTime(qint64 value, qint32 timescale = 1)
 {
     return MediaTime::make(value, timescale);
 }
@@ -86,7 +86,7 @@ std::vector<float> renderAll(AudioMixEngine& engine, qint64 start, qint64 frames
 {
     std::vector<float> out(size_t(frames) * 2, -9.0f);
     for (qint64 done = 0; done < frames; done += block)
-        engine.render(seconds(start + done, rate), std::min(block, frames - done), out.data() + done * 2);
+        engine.render(mediaTime(start + done, rate), std::min(block, frames - done), out.data() + done * 2);
     return out;
 }
 
@@ -126,14 +126,14 @@ protected:
     std::vector<AudioMixTrack> tracks() const
     {
         AudioMixTrack one;
-        one.segments = {segment(a, seconds(1, 4), seconds(1), seconds(1, 2)),
-                        segment(b, seconds(3, 2), seconds(1, 2), seconds(0))};
-        one.volume.setVolume(0.5f, seconds(0));
-        one.volume.setVolumeRamp(0.5f, 1.0f, {seconds(300, 600), seconds(300, 600)});
-        one.volume.setVolume(0.25f, seconds(7, 4));
+        one.segments = {segment(a, mediaTime(1, 4), mediaTime(1), mediaTime(1, 2)),
+                        segment(b, mediaTime(3, 2), mediaTime(1, 2), mediaTime(0))};
+        one.volume.setVolume(0.5f, mediaTime(0));
+        one.volume.setVolumeRamp(0.5f, 1.0f, {mediaTime(300, 600), mediaTime(300, 600)});
+        one.volume.setVolume(0.25f, mediaTime(7, 4));
         AudioMixTrack two;
-        two.segments = {segment(b, seconds(1001, 30000), seconds(2), seconds(0)),
-                        segment(a, seconds(1), seconds(1, 2), seconds(0))};
+        two.segments = {segment(b, mediaTime(1001, 30000), mediaTime(2), mediaTime(0)),
+                        segment(a, mediaTime(1), mediaTime(1, 2), mediaTime(0))};
         return {one, two};
     }
 
@@ -188,7 +188,7 @@ TEST_F(AudioMixEngineTest, SeekThenReadEqualsSequentialRead)
     } reads[] = {{91000, 3000}, {4800, 2000}, {30000, 1500}, {33000, 700}, {47000, 3000}, {59000, 14000}};
     for (const auto& read : reads) {
         std::vector<float> out(size_t(read.frames) * 2);
-        seeking.render(seconds(read.start, rate), read.frames, out.data());
+        seeking.render(mediaTime(read.start, rate), read.frames, out.data());
         const Worst worst = compare(out, read.start, [&](qint64 f, int c) { return reference[size_t(f * 2 + c)]; });
         EXPECT_EQ(worst.difference, 0.0) << "read at " << read.start << ", frame " << worst.frame;
     }
@@ -249,12 +249,12 @@ TEST_F(AudioMixEngineTest, FailingFilesGiveSilenceForTheirSegmentAndOneErrorEach
     ASSERT_TRUE(testmedia::truncateFile(cut.path, 0.5));
 
     AudioMixTrack broken;
-    AudioMixSegment gone = segment(a, seconds(0), seconds(1, 2), seconds(0));
+    AudioMixSegment gone = segment(a, mediaTime(0), mediaTime(1, 2), mediaTime(0));
     gone.path = missing;
-    broken.segments = {gone, segment(cut, seconds(1, 2), seconds(1), seconds(0)),
-                       segment(b, seconds(3, 2), seconds(1, 2), seconds(0))};
+    broken.segments = {gone, segment(cut, mediaTime(1, 2), mediaTime(1), mediaTime(0)),
+                       segment(b, mediaTime(3, 2), mediaTime(1, 2), mediaTime(0))};
     AudioMixTrack healthy;
-    healthy.segments = {segment(a, seconds(0), seconds(2), seconds(0))};
+    healthy.segments = {segment(a, mediaTime(0), mediaTime(2), mediaTime(0))};
     AudioMixEngine engine({broken, healthy});
 
     const std::vector<float> out = renderAll(engine, 0, 2 * rate, 1024);
@@ -290,7 +290,7 @@ TEST_F(AudioMixEngineTest, FileRemovedWhilePlayingIsSilentAfterASeek)
 {
     Clip gone = makeClip(dir, QStringLiteral("gone.wav"), rate, 4);
     AudioMixTrack track;
-    track.segments = {segment(gone, seconds(0), seconds(1), seconds(0))};
+    track.segments = {segment(gone, mediaTime(0), mediaTime(1), mediaTime(0))};
     AudioMixEngine engine({track});
 
     const std::vector<float> before = renderAll(engine, 0, 4800, 1024);
@@ -311,7 +311,7 @@ TEST_F(AudioMixEngineTest, FileRemovedWhilePlayingIsSilentAfterASeek)
 TEST_F(AudioMixEngineTest, SourceStartBeforeTheFileLeavesSilenceUntilTheFileBegins)
 {
     AudioMixTrack track;
-    track.segments = {segment(a, seconds(1, 10), seconds(1), seconds(-1, 4))};
+    track.segments = {segment(a, mediaTime(1, 10), mediaTime(1), mediaTime(-1, 4))};
     AudioMixEngine engine({track});
     const std::vector<float> out = renderAll(engine, 0, rate + 9600, 1000);
     // The file's first sample plays 0.25 s into the segment.
@@ -325,20 +325,20 @@ TEST_F(AudioMixEngineTest, PositionsThatAreNotNumbersOrOutOfRangeGiveSilence)
 {
     constexpr qint64 huge = std::numeric_limits<qint64>::max();
     AudioMixTrack track;
-    track.segments = {segment(a, MediaTime::invalid(), seconds(1), seconds(0)),
-                      segment(a, seconds(0), seconds(0), seconds(0)),
+    track.segments = {segment(a, MediaTime::invalid(), mediaTime(1), mediaTime(0)),
+                      segment(a, mediaTime(0), mediaTime(0), mediaTime(0)),
                       // Ends beyond any frame number, and starts before any.
-                      segment(a, seconds(huge - 10), seconds(huge, 2), seconds(0)),
-                      segment(a, seconds(-huge), seconds(huge), seconds(0)),
-                      segment(a, seconds(-huge, 2), seconds(huge), seconds(0)),
+                      segment(a, mediaTime(huge - 10), mediaTime(huge, 2), mediaTime(0)),
+                      segment(a, mediaTime(-huge), mediaTime(huge), mediaTime(0)),
+                      segment(a, mediaTime(-huge, 2), mediaTime(huge), mediaTime(0)),
                       // Source starts far beyond the file, either way.
-                      segment(a, seconds(0), seconds(1, 100), seconds(huge / 2)),
-                      segment(a, seconds(0), seconds(1, 100), seconds(-huge))};
-    track.volume.setVolumeRamp(0.5f, 1.0f, {seconds(huge - 5), seconds(huge)});
+                      segment(a, mediaTime(0), mediaTime(1, 100), mediaTime(huge / 2)),
+                      segment(a, mediaTime(0), mediaTime(1, 100), mediaTime(-huge))};
+    track.volume.setVolumeRamp(0.5f, 1.0f, {mediaTime(huge - 5), mediaTime(huge)});
     AudioMixEngine engine({track});
     AudioMixEngine full(tracks());
     const MediaTime starts[] = {
-        seconds(0),          seconds(huge), seconds(-huge), seconds(huge - 1, rate), MediaTime::indefiniteTime(),
+        mediaTime(0),        mediaTime(huge), mediaTime(-huge), mediaTime(huge - 1, rate), MediaTime::indefiniteTime(),
         MediaTime::invalid()};
     for (const MediaTime& start : starts) {
         std::vector<float> out(2000, 1.0f);
@@ -371,8 +371,8 @@ TEST(AudioMixEngineLongLayer, TenMinuteLayerWithFadeOutPlaysItsEndWithoutReading
     // 0.1 s over its whole length (6000 of them).
     AudioMixTrack track;
     AudioMixSegment whole;
-    whole.timelineStart = seconds(0);
-    whole.duration = seconds(600);
+    whole.timelineStart = mediaTime(0);
+    whole.duration = mediaTime(600);
     whole.path = path;
     track.segments = {whole};
     const auto fade = [](double t) { return std::clamp(600.0 - t, 0.0, 1.0); };
@@ -384,14 +384,14 @@ TEST(AudioMixEngineLongLayer, TenMinuteLayerWithFadeOutPlaysItsEndWithoutReading
     AudioMixEngine engine({track});
 
     std::vector<float> start(2 * 4800);
-    engine.render(seconds(0), 4800, start.data());
+    engine.render(mediaTime(0), 4800, start.data());
     EXPECT_NEAR(start[2 * 2400], 0.5f, 1e-4);
     EXPECT_NEAR(start.back(), 0.5f, 1e-4);
 
     // The last second, straight after the start: the fade runs down to 0.
     const qint64 from = 599 * qint64(rate);
     std::vector<float> end(2 * size_t(rate));
-    engine.render(seconds(599), rate, end.data());
+    engine.render(mediaTime(599), rate, end.data());
     for (qint64 i = 0; i < rate; i += 480) {
         const double expected = 0.5 * fade(double(from + i) / rate);
         EXPECT_NEAR(end[size_t(2 * i)], expected, 1e-4) << "frame " << from + i;

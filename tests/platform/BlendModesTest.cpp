@@ -45,7 +45,7 @@ const struct {
 };
 
 // The composite of one source pixel over one backdrop pixel, by the formula.
-Pixel expected(Pixel source, Pixel backdrop, const std::function<double(double, double)>& blend)
+Pixel expectedBlend(Pixel source, Pixel backdrop, const std::function<double(double, double)>& blend)
 {
     const double as = alphaOf(source) / 255.0;
     const double ab = alphaOf(backdrop) / 255.0;
@@ -79,7 +79,7 @@ TEST(BlendModes, EveryKernelFollowsItsFormula)
             for (const Pixel b : pixels) {
                 const Pixel got =
                     blended(filled(s, QRect(0, 0, 1, 1)), filled(b, QRect(0, 0, 1, 1)), k.kernel).pixelAt(0, 0);
-                EXPECT_TRUE(near(got, expected(s, b, k.blend), 1))
+                EXPECT_TRUE(near(got, expectedBlend(s, b, k.blend), 1))
                     << k.name << std::hex << ": " << s << " over " << b << " gave " << got;
             }
 }
@@ -95,7 +95,7 @@ TEST(BlendModes, ExtentsAndConstants)
         EXPECT_EQ(out.pixelAt(0, 0), source.pixelAt(0, 0)) << k.name;
         EXPECT_EQ(out.pixelAt(8, 6), backdrop.pixelAt(8, 6)) << k.name;
         EXPECT_EQ(out.pixelAt(0, 6), transparentPixel) << k.name;
-        EXPECT_TRUE(near(out.pixelAt(4, 3), expected(source.pixelAt(4, 3), backdrop.pixelAt(4, 3), k.blend), 1))
+        EXPECT_TRUE(near(out.pixelAt(4, 3), expectedBlend(source.pixelAt(4, 3), backdrop.pixelAt(4, 3), k.blend), 1))
             << k.name;
     }
 
@@ -105,12 +105,12 @@ TEST(BlendModes, ExtentsAndConstants)
     const Image over = blended(source, Image::constant(paper), BlendKernel::multiply);
     EXPECT_TRUE(over.isInfinite());
     EXPECT_EQ(over.pixelAt(-50, 1000), paper);
-    EXPECT_EQ(over.pixelAt(2, 2), expected(source.pixelAt(2, 2), paper, kernels[0].blend));
+    EXPECT_EQ(over.pixelAt(2, 2), expectedBlend(source.pixelAt(2, 2), paper, kernels[0].blend));
     // The same over the background cropped to the frame, as drawn.
     const Image framed = blended(source, Image::constant(paper).cropped(QRect(-2, -2, 20, 10)), BlendKernel::screen);
     EXPECT_EQ(framed.extent(), QRect(-2, -2, 20, 10));
     EXPECT_EQ(framed.pixelAt(17, 7), paper);
-    EXPECT_TRUE(near(framed.pixelAt(1, 1), expected(source.pixelAt(1, 1), paper, kernels[1].blend), 1));
+    EXPECT_TRUE(near(framed.pixelAt(1, 1), expectedBlend(source.pixelAt(1, 1), paper, kernels[1].blend), 1));
     // Two constants blend to a constant.
     const Image both = blended(Image::constant(greyPixel(128)), Image::constant(paper), BlendKernel::darken);
     EXPECT_EQ(both.kind(), Image::Kind::Constant);

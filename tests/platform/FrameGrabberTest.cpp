@@ -9,7 +9,7 @@
 
 namespace {
 
-MediaTime seconds(double s)
+MediaTime grabTime(double s)
 {
     return MediaTime::make(qint64(s * 1000 + 0.5), 1000);
 }
@@ -50,18 +50,18 @@ TEST_F(FrameGrabberTest, TurnsThePictureUprightAndFitsItIntoTheMaximumSize)
         ASSERT_EQ(upright.frames.size(), 25u);
 
         FrameGrabber grabber(turned);
-        const GrabbedFrame grabbed = grabber.imageAt(seconds(0.2));
+        const GrabbedFrame grabbed = grabber.imageAt(grabTime(0.2));
         EXPECT_EQ(grabbed.image.size(), c.upright);
         EXPECT_LT(testmedia::difference(grabbed.image, upright, 5), 3.0);
         EXPECT_NEAR(grabbed.time.seconds(), 0.2, 1e-9);
 
         FrameGrabberSettings small;
         small.maximumSize = QSize(24, 24);
-        EXPECT_EQ(FrameGrabber(turned, small).imageAt(seconds(0.2)).image.size(), c.fitted);
+        EXPECT_EQ(FrameGrabber(turned, small).imageAt(grabTime(0.2)).image.size(), c.fitted);
 
         FrameGrabberSettings stored;
         stored.appliesPreferredTransform = false;
-        EXPECT_EQ(FrameGrabber(turned, stored).imageAt(seconds(0.2)).image.size(), QSize(64, 48));
+        EXPECT_EQ(FrameGrabber(turned, stored).imageAt(grabTime(0.2)).image.size(), QSize(64, 48));
     }
 }
 
@@ -86,10 +86,10 @@ TEST_F(FrameGrabberTest, ATolerancePrefersTheKeyframeInReach)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frame);
         FrameGrabberSettings settings;
-        settings.toleranceBefore = seconds(c.before);
-        settings.toleranceAfter = seconds(c.after);
+        settings.toleranceBefore = grabTime(c.before);
+        settings.toleranceAfter = grabTime(c.after);
         FrameGrabber grabber(file, settings);
-        const GrabbedFrame grabbed = grabber.imageAt(seconds(1.4));
+        const GrabbedFrame grabbed = grabber.imageAt(grabTime(1.4));
         EXPECT_NEAR(grabbed.time.seconds(), c.frame / 25.0, 1e-9);
         EXPECT_LT(testmedia::difference(grabbed.image, reference, size_t(c.frame)), 3.0);
     }

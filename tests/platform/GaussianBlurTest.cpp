@@ -13,7 +13,7 @@ using namespace imaging;
 namespace {
 
 // Premultiplied pixels with random alpha and colour at most alpha.
-Image noise(QRect rect, quint32 seed)
+Image blurNoise(QRect rect, quint32 seed)
 {
     QRandomGenerator random(seed);
     QImage bitmap(rect.size(), workingFormat);
@@ -29,7 +29,7 @@ Image noise(QRect rect, quint32 seed)
 
 // The blur straight from its definition, in two dimensions and in doubles,
 // reading the source through pixelAt (transparent or repeated outside).
-std::array<double, 4> referenceBlur(const Image& source, double radius, int x, int y)
+std::array<double, 4> referenceGaussianBlur(const Image& source, double radius, int x, int y)
 {
     const int reach = int(std::ceil(3 * radius));
     double total = 0;
@@ -48,12 +48,12 @@ std::array<double, 4> referenceBlur(const Image& source, double radius, int x, i
     return sum;
 }
 
-void expectMatchesReference(const Image& source, double radius, const Image& blurred, const QRect& window,
-                            double tolerance = 0.51)
+void expectMatchesBlurReference(const Image& source, double radius, const Image& blurred, const QRect& window,
+                                double tolerance = 0.51)
 {
     for (int y = window.y(); y < window.y() + window.height(); ++y)
         for (int x = window.x(); x < window.x() + window.width(); ++x) {
-            const auto expected = referenceBlur(source, radius, x, y);
+            const auto expected = referenceGaussianBlur(source, radius, x, y);
             const Pixel p = blurred.pixelAt(x, y);
             const int got[4] = {alphaOf(p), redOf(p), greenOf(p), blueOf(p)};
             for (int c = 0; c < 4; ++c)
@@ -69,22 +69,22 @@ TEST(GaussianBlur, FiniteImageMatchesTheDefinitionAndGrowsByThreeRadii)
         double radius;
         int reach;
     } cases[] = {{0.4, 2}, {1.0, 3}, {2.5, 8}, {4.0, 12}};
-    const Image source = noise(QRect(-3, 5, 17, 11), 7);
+    const Image source = blurNoise(QRect(-3, 5, 17, 11), 7);
     for (const auto& c : cases) {
         const Image blurred = gaussianBlur(source, c.radius);
         EXPECT_EQ(blurred.extent(), Image::outset(source.extent(), c.reach)) << c.radius;
-        expectMatchesReference(source, c.radius, blurred, Image::outset(source.extent(), c.reach + 1));
+        expectMatchesBlurReference(source, c.radius, blurred, Image::outset(source.extent(), c.reach + 1));
     }
 }
 
 TEST(GaussianBlur, ClampedImageStaysInfiniteAndMatchesTheDefinition)
 {
-    const Image source = noise(QRect(0, 0, 9, 6), 11).clampedToExtent();
+    const Image source = blurNoise(QRect(0, 0, 9, 6), 11).clampedToExtent();
     for (const double radius : {0.7, 2.0, 4.5}) {
         const Image blurred = gaussianBlur(source, radius);
         EXPECT_TRUE(blurred.isInfinite());
         // Well beyond the grown rectangle as well as inside it.
-        expectMatchesReference(source, radius, blurred, QRect(-20, -18, 50, 42));
+        expectMatchesBlurReference(source, radius, blurred, QRect(-20, -18, 50, 42));
         // Asking for a region gives the same pixels there.
         const QRect region(-4, 2, 20, 7);
         const Image part = gaussianBlur(source, radius, region);
@@ -97,17 +97,17 @@ TEST(GaussianBlur, ClampedImageStaysInfiniteAndMatchesTheDefinition)
 
 TEST(GaussianBlur, LargeImagesSplitIntoBandsGiveTheSameResult)
 {
-    const Image source = noise(QRect(10, -40, 150, 90), 3);
+    const Image source = blurNoise(QRect(10, -40, 150, 90), 3);
     const double radius = 2.5;
     const Image blurred = gaussianBlur(source, radius);
     // Rows and columns across the image, including the grown margin.
     for (const int y : {-48, -40, -17, 0, 23, 49, 57})
-        expectMatchesReference(source, radius, blurred, QRect(2, y, 166, 1));
+        expectMatchesBlurReference(source, radius, blurred, QRect(2, y, 166, 1));
     for (const int x : {2, 10, 77, 159, 167})
-        expectMatchesReference(source, radius, blurred, QRect(x, -48, 1, 106));
+        expectMatchesBlurReference(source, radius, blurred, QRect(x, -48, 1, 106));
     const Image clamped = gaussianBlur(source.clampedToExtent(), radius, QRect(0, -50, 170, 110));
-    expectMatchesReference(source.clampedToExtent(), radius, clamped, QRect(0, -50, 170, 1));
-    expectMatchesReference(source.clampedToExtent(), radius, clamped, QRect(3, -50, 1, 110));
+    expectMatchesBlurReference(source.clampedToExtent(), radius, clamped, QRect(0, -50, 170, 1));
+    expectMatchesBlurReference(source.clampedToExtent(), radius, clamped, QRect(3, -50, 1, 110));
 }
 
 TEST(GaussianBlur, WideRadiiStayWithinAGreyLevelOfTheDefinition)
@@ -125,15 +125,15 @@ TEST(GaussianBlur, WideRadiiStayWithinAGreyLevelOfTheDefinition)
         const int reach = int(std::ceil(3 * radius));
         EXPECT_EQ(blurred.extent(), Image::outset(source.extent(), reach)) << radius;
         const QRect grown = blurred.extent();
-        expectMatchesReference(source, radius, blurred, QRect(grown.x(), 3 + 22, grown.width(), 1), 1.0);
-        expectMatchesReference(source, radius, blurred, QRect(-7 + 24, grown.y(), 1, grown.height()), 1.0);
+        expectMatchesBlurReference(source, radius, blurred, QRect(grown.x(), 3 + 22, grown.width(), 1), 1.0);
+        expectMatchesBlurReference(source, radius, blurred, QRect(-7 + 24, grown.y(), 1, grown.height()), 1.0);
 
         // Clamped, over a region that lies partly beside the source.
         const Image clamped = source.clampedToExtent();
         const QRect region(-40, 20, 130, 9);
         const Image part = gaussianBlur(clamped, radius, region);
         EXPECT_EQ(part.extent(), region);
-        expectMatchesReference(clamped, radius, part, QRect(-40, 24, 130, 1), 1.0);
+        expectMatchesBlurReference(clamped, radius, part, QRect(-40, 24, 130, 1), 1.0);
     }
 }
 
@@ -152,16 +152,17 @@ TEST(GaussianBlur, ImagesOneRowOrOneColumnThickMatchTheDefinition)
         {QRect(0, 0, 2, 3), 4.0, 0.51},    {QRect(0, 0, 2, 3), 5.0, 1.0},    {QRect(0, 0, 2, 3), 10.0, 1.0},
     };
     for (const auto& c : cases) {
-        const Image source = noise(c.rect, 19);
+        const Image source = blurNoise(c.rect, 19);
         const Image blurred = gaussianBlur(source, c.radius);
         const int reach = int(std::ceil(3 * c.radius));
         ASSERT_EQ(blurred.extent(), Image::outset(c.rect, reach)) << c.radius;
         const QRect grown = blurred.extent();
         // Along the image and across it, through its middle.
         const QPoint middle = c.rect.center();
-        expectMatchesReference(source, c.radius, blurred, QRect(grown.x(), middle.y(), grown.width(), 1), c.tolerance);
-        expectMatchesReference(source, c.radius, blurred, QRect(middle.x(), grown.y(), 1, grown.height()),
-                               c.tolerance);
+        expectMatchesBlurReference(source, c.radius, blurred, QRect(grown.x(), middle.y(), grown.width(), 1),
+                                   c.tolerance);
+        expectMatchesBlurReference(source, c.radius, blurred, QRect(middle.x(), grown.y(), 1, grown.height()),
+                                   c.tolerance);
         // Clamped: the one row (or column) repeats outwards. Not on the
         // plainly averaged grids of the widest radii: there, noise one pixel
         // thick repeated sideways comes out up to about 1.1 levels off the
@@ -175,7 +176,7 @@ TEST(GaussianBlur, ImagesOneRowOrOneColumnThickMatchTheDefinition)
                            std::min(c.rect.height(), 40) + 10);
         const Image part = gaussianBlur(clamped, c.radius, region);
         ASSERT_EQ(part.extent(), region);
-        expectMatchesReference(clamped, c.radius, part, region, c.tolerance);
+        expectMatchesBlurReference(clamped, c.radius, part, region, c.tolerance);
     }
 }
 
@@ -204,8 +205,8 @@ TEST(GaussianBlur, MiddleRadiiOnTheHalvedGridStayWithinAGreyLevelOfTheDefinition
     } sources[] = {
         {"shapes", Image::fromQImage(shapes, {-7, 3}), {}},
         {"lines", Image::fromQImage(lines, {0, 0}), {}},
-        {"noise", noise(QRect(-3, 5, 37, 31), 7), {}},
-        {"thin noise, repeated", noise(QRect(0, 0, 90, 1), 29).clampedToExtent(), QRect(-30, -2, 150, 3)},
+        {"noise", blurNoise(QRect(-3, 5, 37, 31), 7), {}},
+        {"thin noise, repeated", blurNoise(QRect(0, 0, 90, 1), 29).clampedToExtent(), QRect(-30, -2, 150, 3)},
     };
     for (const double radius : {5.0, 5.3, 6.0, 7.9}) {
         for (const auto& s : sources) {
@@ -213,7 +214,7 @@ TEST(GaussianBlur, MiddleRadiiOnTheHalvedGridStayWithinAGreyLevelOfTheDefinition
             if (s.source.isInfinite()) {
                 const Image blurred = gaussianBlur(s.source, radius, s.window);
                 ASSERT_EQ(blurred.extent(), s.window);
-                expectMatchesReference(s.source, radius, blurred, s.window, 1.0);
+                expectMatchesBlurReference(s.source, radius, blurred, s.window, 1.0);
                 continue;
             }
             const Image blurred = gaussianBlur(s.source, radius);
@@ -221,8 +222,9 @@ TEST(GaussianBlur, MiddleRadiiOnTheHalvedGridStayWithinAGreyLevelOfTheDefinition
             ASSERT_EQ(blurred.extent(), Image::outset(s.source.extent(), reach)) << radius;
             const QRect grown = blurred.extent();
             const QPoint middle = s.source.extent().center();
-            expectMatchesReference(s.source, radius, blurred, QRect(grown.x(), middle.y(), grown.width(), 1), 1.0);
-            expectMatchesReference(s.source, radius, blurred, QRect(middle.x(), grown.y(), 1, grown.height()), 1.0);
+            expectMatchesBlurReference(s.source, radius, blurred, QRect(grown.x(), middle.y(), grown.width(), 1), 1.0);
+            expectMatchesBlurReference(s.source, radius, blurred, QRect(middle.x(), grown.y(), 1, grown.height()),
+                                       1.0);
         }
     }
 }
@@ -264,7 +266,7 @@ TEST(GaussianBlur, RepeatedBlursOfARampNeitherBandNorDrift)
 
 TEST(GaussianBlur, DegenerateRadiiAndLazyImages)
 {
-    const Image source = noise(QRect(0, 0, 4, 4), 5);
+    const Image source = blurNoise(QRect(0, 0, 4, 4), 5);
     for (const double radius : {0.0, -3.0, std::nan("")}) {
         const Image same = gaussianBlur(source, radius);
         EXPECT_EQ(same.extent(), source.extent());
@@ -299,7 +301,7 @@ TEST(GaussianBlur, VeryWideRadiiStayInsideTheirWorkingRows)
     for (const double radius : {130.0, 200.0}) {
         const Image blurred = gaussianBlur(source, radius);
         EXPECT_EQ(blurred.extent(), Image::outset(source.extent(), int(std::ceil(3 * radius)))) << radius;
-        expectMatchesReference(source, radius, blurred, QRect(15, 3, 1, 1), 1.0);
+        expectMatchesBlurReference(source, radius, blurred, QRect(15, 3, 1, 1), 1.0);
     }
 }
 
@@ -388,7 +390,7 @@ void expectSameImage(const Image& got, const Image& expected, const QRect& windo
 
 TEST(GaussianBlur, StepsAroundTheBlurGiveWhatTheStepsOneByOneGive)
 {
-    const Image source = noise(QRect(-3, 5, 41, 23), 17);
+    const Image source = blurNoise(QRect(-3, 5, 41, 23), 17);
     // A tinted silhouette, and a black one, as a shadow makes them.
     ColorMatrix tint;
     tint.red = {0, 0, 0, 0.4};
@@ -439,7 +441,7 @@ TEST(GaussianBlur, EveryRoadKeepsThePixelsItHad)
     // The full grid, the smoothly weighed halved grid and the coarser ones,
     // over a finite image and a clamped one, four channels and one: the
     // pixels each gave when these checksums were taken.
-    const Image source = noise(QRect(-21, 13, 157, 93), 11);
+    const Image source = blurNoise(QRect(-21, 13, 157, 93), 11);
     const QRect besideTheSource(-40, 0, 220, 120);
     const struct {
         double radius;

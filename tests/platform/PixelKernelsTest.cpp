@@ -7,7 +7,7 @@ using namespace imaging;
 namespace {
 
 // A w × h image of one colour whose bottom-left pixel is at `origin`.
-Image filled(Pixel colour, QRect rect)
+Image filledImage(Pixel colour, QRect rect)
 {
     QImage bitmap(rect.size(), workingFormat);
     bitmap.fill(colour);
@@ -38,7 +38,7 @@ TEST(PixelKernels, InvertKeepsAlphaAndPremultiplication)
         {transparentPixel, transparentPixel},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(colorInvert(filled(c.in, QRect(0, 0, 2, 1))).pixelAt(1, 0), c.out) << std::hex << c.in;
+        EXPECT_EQ(colorInvert(filledImage(c.in, QRect(0, 0, 2, 1))).pixelAt(1, 0), c.out) << std::hex << c.in;
         // A constant stays a lazy constant.
         const Image constant = colorInvert(Image::constant(c.in));
         EXPECT_EQ(constant.kind(), Image::Kind::Constant);
@@ -58,8 +58,8 @@ TEST(PixelKernels, MaximumAndProductOfGreyLevels)
         {128, 128, 128, 64}, {10, 250, 250, 10},   {200, 100, 200, 78},
     };
     for (const auto& c : cases) {
-        const Image a = filled(greyPixel(c.a), QRect(0, 0, 3, 3));
-        const Image b = filled(greyPixel(c.b), QRect(0, 0, 3, 3));
+        const Image a = filledImage(greyPixel(c.a), QRect(0, 0, 3, 3));
+        const Image b = filledImage(greyPixel(c.b), QRect(0, 0, 3, 3));
         EXPECT_EQ(maximumCompositing(a, b).pixelAt(1, 1), greyPixel(c.maximum)) << c.a << " " << c.b;
         EXPECT_EQ(multiplyCompositing(a, b).pixelAt(1, 1), greyPixel(c.product)) << c.a << " " << c.b;
         EXPECT_EQ(multiplyCompositing(b, a).pixelAt(2, 0), greyPixel(c.product));
@@ -69,7 +69,7 @@ TEST(PixelKernels, MaximumAndProductOfGreyLevels)
 TEST(PixelKernels, CompositingCoversBothExtentsReadingTransparentOutside)
 {
     const Image a = ramp(QRect(0, 0, 4, 3));
-    const Image b = filled(greyPixel(128), QRect(2, 1, 5, 5));
+    const Image b = filledImage(greyPixel(128), QRect(2, 1, 5, 5));
     const Image maximum = maximumCompositing(a, b);
     const Image product = multiplyCompositing(a, b);
     EXPECT_EQ(maximum.extent(), QRect(0, 0, 7, 6));
@@ -126,7 +126,7 @@ TEST(PixelKernels, InfiniteOperandsGiveExactInfiniteResults)
 TEST(PixelKernels, BlendWithMaskScalesTheImageByTheMatteAndKeepsItsExtent)
 {
     const Pixel colour = makePixel(200, 100, 50, 255);
-    const Image image = filled(colour, QRect(20, 30, 6, 1));
+    const Image image = filledImage(colour, QRect(20, 30, 6, 1));
     QImage matteBitmap(4, 1, workingFormat);
     const int levels[4] = {255, 0, 128, 64};
     for (int x = 0; x < 4; ++x)
@@ -143,8 +143,9 @@ TEST(PixelKernels, BlendWithMaskScalesTheImageByTheMatteAndKeepsItsExtent)
         EXPECT_EQ(result.pixelAt(20 + i, 30), expected[i]) << "x " << 20 + i;
 
     // A half-transparent image keeps its premultiplied relation.
-    const Image half = filled(makePixel(100, 50, 0, 128), QRect(0, 0, 1, 1));
-    EXPECT_EQ(blendWithMask(half, filled(greyPixel(128), QRect(0, 0, 1, 1))).pixelAt(0, 0), makePixel(50, 25, 0, 64));
+    const Image half = filledImage(makePixel(100, 50, 0, 128), QRect(0, 0, 1, 1));
+    EXPECT_EQ(blendWithMask(half, filledImage(greyPixel(128), QRect(0, 0, 1, 1))).pixelAt(0, 0),
+              makePixel(50, 25, 0, 64));
     EXPECT_TRUE(blendWithMask(Image(), matte).isEmpty());
 }
 

@@ -46,7 +46,7 @@ private:
     Render m_render;
 };
 
-QMTime seconds(double s)
+QMTime timeInSeconds(double s)
 {
     return QMTime::fromSeconds(s);
 }
@@ -74,7 +74,7 @@ protected:
 
     static MediaAsset assetFor(const QString& path, MediaKind kind = MediaKind::video)
     {
-        return MediaAsset{.name = QStringLiteral("clip"), .kind = kind, .path = path, .duration = seconds(9)};
+        return MediaAsset{.name = QStringLiteral("clip"), .kind = kind, .path = path, .duration = timeInSeconds(9)};
     }
 
     bool loadReady(const QString& path)
@@ -135,7 +135,7 @@ TEST_F(MediaPreviewPlayerTest, LoadErrorsSayWhatWentWrongAndNothingPlays)
         EXPECT_TRUE(player->duration().isZero());
         player->play();
         EXPECT_FALSE(player->isPlaying());
-        player->seek(seconds(1));
+        player->seek(timeInSeconds(1));
         EXPECT_TRUE(player->currentTime().isZero());
     }
 }
@@ -155,7 +155,7 @@ TEST_F(MediaPreviewPlayerTest, OnceReadyTheWholeClipIsSelectedAndTheFirstFrameSh
     EXPECT_EQ(shownFrame(path), 0);
     EXPECT_GE(outPoints, 1);
 
-    player->seek(seconds(1));
+    player->seek(timeInSeconds(1));
     player->markIn();
     EXPECT_TRUE(player->hasTrimmedSelection());
     player->clearSelection();
@@ -172,21 +172,21 @@ TEST_F(MediaPreviewPlayerTest, MarksKeepAThirtiethOfASecondBetweenThem)
     EXPECT_EQ(gap, QMTime(20000, 600000));
 
     // In at 2 s, then out at 1 s: the out point goes just after the in point.
-    player->seek(seconds(2));
+    player->seek(timeInSeconds(2));
     player->markIn();
-    player->seek(seconds(1));
+    player->seek(timeInSeconds(1));
     player->markOut();
-    EXPECT_EQ(player->inPoint(), seconds(2));
-    EXPECT_EQ(player->outPoint(), seconds(2) + gap);
+    EXPECT_EQ(player->inPoint(), timeInSeconds(2));
+    EXPECT_EQ(player->outPoint(), timeInSeconds(2) + gap);
 
     // Out at 0.5 s, then in at 3 s: the in point goes just before it.
     player->clearSelection();
-    player->seek(seconds(0.5));
+    player->seek(timeInSeconds(0.5));
     player->markOut();
-    player->seek(seconds(3));
+    player->seek(timeInSeconds(3));
     player->markIn();
-    EXPECT_EQ(player->outPoint(), seconds(0.5));
-    EXPECT_EQ(player->inPoint(), seconds(0.5) - gap);
+    EXPECT_EQ(player->outPoint(), timeInSeconds(0.5));
+    EXPECT_EQ(player->inPoint(), timeInSeconds(0.5) - gap);
     EXPECT_EQ(player->selectionDuration(), gap);
 }
 
@@ -194,13 +194,13 @@ TEST_F(MediaPreviewPlayerTest, SeeksAreExactClampedAndTheNewestWins)
 {
     QM_REQUIRE_FFMPEG();
     const QString path = clip();
-    player->seek(seconds(2));
+    player->seek(timeInSeconds(2));
     EXPECT_TRUE(player->currentTime().isZero()) << "before the media is ready";
     ASSERT_TRUE(loadReady(path));
 
-    player->seek(seconds(-1));
+    player->seek(timeInSeconds(-1));
     EXPECT_TRUE(player->currentTime().isZero());
-    player->seek(seconds(60));
+    player->seek(timeInSeconds(60));
     EXPECT_EQ(player->currentTime(), player->duration());
 
     // Far apart, one after another without waiting: only the last lands.
@@ -220,24 +220,24 @@ TEST_F(MediaPreviewPlayerTest, ATrimmedSelectionPlaysFromItsInPointAndStopsOnIts
 {
     QM_REQUIRE_FFMPEG();
     ASSERT_TRUE(loadReady(clip()));
-    player->seek(seconds(1));
+    player->seek(timeInSeconds(1));
     player->markIn();
-    player->seek(seconds(1.5));
+    player->seek(timeInSeconds(1.5));
     player->markOut();
-    player->seek(seconds(3)); // past the out point
+    player->seek(timeInSeconds(3)); // past the out point
 
     player->play();
     EXPECT_TRUE(player->isPlaying());
-    EXPECT_EQ(player->currentTime(), seconds(1)) << "play starts over from the in point";
+    EXPECT_EQ(player->currentTime(), timeInSeconds(1)) << "play starts over from the in point";
     play(0.2);
     EXPECT_TRUE(player->isPlaying());
     EXPECT_NEAR(player->currentTime().seconds(), 1.2, 0.001);
     play(0.5);
     EXPECT_FALSE(player->isPlaying());
-    EXPECT_EQ(player->currentTime(), seconds(1.5)) << "the playhead rests on the out point";
+    EXPECT_EQ(player->currentTime(), timeInSeconds(1.5)) << "the playhead rests on the out point";
 
     player->play();
-    EXPECT_EQ(player->currentTime(), seconds(1));
+    EXPECT_EQ(player->currentTime(), timeInSeconds(1));
     player->pause();
     EXPECT_FALSE(player->isPlaying());
 }
@@ -247,7 +247,7 @@ TEST_F(MediaPreviewPlayerTest, PlayingToTheEndReturnsToTheInPoint)
     QM_REQUIRE_FFMPEG();
     const QString path = clip(2);
     ASSERT_TRUE(loadReady(path));
-    player->seek(seconds(1.5));
+    player->seek(timeInSeconds(1.5));
     player->play();
     play(0.25);
     EXPECT_TRUE(player->isPlaying());
@@ -271,7 +271,7 @@ TEST_F(MediaPreviewPlayerTest, SoundGoesToTheOutputFromThePlayhead)
     EXPECT_NEAR(audible.duration().seconds(), 2.0, 0.01);
     EXPECT_TRUE(audible.currentFrame().isNull());
 
-    audible.seek(seconds(1));
+    audible.seek(timeInSeconds(1));
     audible.play();
     EXPECT_EQ(sound->starts, 1);
     const std::vector<float> heard = sound->pull(4800);

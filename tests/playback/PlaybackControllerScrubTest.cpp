@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // One solid for `seconds` at `rate`: a plan without footage tracks.
-Composition solids(const FrameRate& rate = FrameRate::fps30, double seconds = 1)
+Composition scrubSolids(const FrameRate& rate = FrameRate::fps30, double seconds = 1)
 {
     const QMSize size(32, 24);
     Layer solid = solidLayer(QMColor(1, 0, 0, 1), size, QPointF(16, 12));
@@ -49,7 +49,7 @@ struct Footage {
         clip.name = QStringLiteral("Numbered");
         clip.path = path;
         clip.hasVideoTrack = true;
-        composition = solids(FrameRate::fps30, 2);
+        composition = scrubSolids(FrameRate::fps30, 2);
         composition.layers.push_back(
             Layer(clip.name, LayerContent::video(clip.id), QMTimeRange(QMTime::zero, QMTime::fromSeconds(2))));
         project = projectOf({composition}, {clip});
@@ -107,7 +107,7 @@ TEST(PlaybackControllerScrubTest, WithoutFootageEachPositionIsALiveFrameAndThePl
     if (!testmedia::haveFfmpeg())
         GTEST_SKIP() << "no ffmpeg";
     const auto controller = makeController();
-    const Composition composition = solids(FrameRate::fps25, 2);
+    const Composition composition = scrubSolids(FrameRate::fps25, 2);
     built(*controller, projectOf({composition}), composition);
     ASSERT_TRUE(controller->canLiveScrub());
     controller->play();
@@ -163,7 +163,7 @@ TEST(PlaybackControllerScrubTest, ALiveFrameShownDuringAScrubStaysUntilADrainEnd
     if (!testmedia::haveFfmpeg())
         GTEST_SKIP() << "no ffmpeg";
     const auto controller = makeController();
-    Composition composition = solids();
+    Composition composition = scrubSolids();
     QMProject project = projectOf({composition});
     built(*controller, project, composition);
     const auto shown = [&] { return controller->stageScene() || !controller->scrubPreviewImage().isNull(); };
@@ -239,7 +239,7 @@ TEST(PlaybackControllerStageTest, LiveDrawingNeedsAPlanWithoutFootage)
     EXPECT_FALSE(controller->canLiveScrub()) << "no plan";
     EXPECT_FALSE(controller->currentRenderPlan());
 
-    Composition composition = solids();
+    Composition composition = scrubSolids();
     const QMTimeRange whole(QMTime::zero, QMTime::fromSeconds(1));
     composition.layers.push_back(Layer(QStringLiteral("Text"), LayerContent::text(TextContent()), whole));
     composition.layers.push_back(Layer(QStringLiteral("Shape"), LayerContent::shape(ShapeContent()), whole));
@@ -260,7 +260,7 @@ TEST(PlaybackControllerStageTest, SpriteScenesOnlyWhilePausedWithPreviewsOnAndAP
         GTEST_SKIP() << "no ffmpeg";
     ScratchSettings settings;
     const auto controller = makeController();
-    Composition composition = solids(FrameRate::fps30, 2);
+    Composition composition = scrubSolids(FrameRate::fps30, 2);
     EXPECT_FALSE(controller->canPreviewLive(composition, QMTime::zero)) << "before the first build";
     controller->showStageScene(composition, QMTime::zero);
     EXPECT_FALSE(controller->stageScene());
@@ -307,7 +307,7 @@ TEST(PlaybackControllerStageTest, DebugLineDescribesWhatIsBuilt)
     if (!testmedia::haveFfmpeg())
         GTEST_SKIP() << "no ffmpeg";
     const auto controller = makeController();
-    Composition composition = solids(FrameRate::fps30, 5);
+    Composition composition = scrubSolids(FrameRate::fps30, 5);
     const QMProject project = projectOf({composition});
     EXPECT_EQ(
         controller->debugIsCurrent(project, composition),

@@ -18,11 +18,9 @@ using namespace playbackfixtures;
 
 namespace {
 
-using FakeClock = ManualClock;
-
 // A one-second, 30 fps composition of one solid, built and on the player.
 struct Transport {
-    FakeClock* clock = nullptr;
+    ManualClock* clock = nullptr;
     std::unique_ptr<PlaybackController> controller;
     std::vector<QMTime> told;
     QMProject project;
@@ -30,7 +28,7 @@ struct Transport {
 
     explicit Transport(std::optional<QMTimeRange> workArea = std::nullopt)
     {
-        auto ownedClock = std::make_unique<FakeClock>();
+        auto ownedClock = std::make_unique<ManualClock>();
         clock = ownedClock.get();
         controller = makeController(std::move(ownedClock));
         const QMSize size(32, 24);
@@ -119,7 +117,7 @@ TEST(PlaybackControllerTransportTest, AUsersSeekWinsOverARefreshSeekAskedForBefo
 TEST(PlaybackControllerTransportTest, WithoutACompositionASeekMovesOnlyThePlayheadUnsnapped)
 {
     ensureCoreApplication();
-    PlaybackController controller(std::make_unique<Player>(std::make_unique<FakeClock>(), nullptr));
+    PlaybackController controller(std::make_unique<Player>(std::make_unique<ManualClock>(), nullptr));
     const QMTime t = QMTime::fromSeconds(1.01);
     QFuture<bool> seeking = controller.seek(t);
     ASSERT_TRUE(seeking.isFinished());

@@ -21,7 +21,7 @@ using namespace fixtures;
 
 namespace {
 
-QMTime frame(qint64 index)
+QMTime frameAt30(qint64 index)
 {
     return QMTime(index, 30);
 }
@@ -68,7 +68,7 @@ protected:
         for (qint64 n = from + 1; n <= last; ++n) {
             // A hair over a frame, so that rounding never leaves it short.
             clock->advance(1.0 / 30 + 1e-7);
-            if (!runEventLoopUntil([&] { return player->currentFrameTime() == frame(n); }))
+            if (!runEventLoopUntil([&] { return player->currentFrameTime() == frameAt30(n); }))
                 return shown;
             shown.push_back(testmedia::closestFrame(player->currentFrame(), reference).index);
         }
@@ -110,7 +110,7 @@ TEST_F(PlayerReadAheadTest, PlayingTakesTheFootageReadAheadAndAPauseStopsIt)
     // Paused, nothing is read ahead, and a seek decodes its frame itself.
     player->pause();
     EXPECT_TRUE(runEventLoopUntil([&] { return player->footageTracksReadingAhead() == 0; }));
-    const QFuture<bool> seek = player->seek(frame(50));
+    const QFuture<bool> seek = player->seek(frameAt30(50));
     ASSERT_TRUE(runEventLoopUntil([&] { return seek.isFinished(); }));
     EXPECT_TRUE(seek.result());
     EXPECT_EQ(testmedia::closestFrame(player->currentFrame(), reference).index, 50);
@@ -144,10 +144,10 @@ TEST_F(PlayerReadAheadTest, PlayingStartsOnceItsFirstFramesAreDrawn)
     // was under way, and the picture stood still for the second it waited:
     // those thirty frame periods count as dropped.
     EXPECT_EQ(player->frameCounts().dropped, 0);
-    const QFuture<bool> seek = player->seek(frame(60));
+    const QFuture<bool> seek = player->seek(frameAt30(60));
     clock->advance(1.0);
     ASSERT_TRUE(runEventLoopUntil([&] { return seek.isFinished() && !player->isWaitingForFirstFrames(); }));
-    EXPECT_EQ(player->currentTime(), frame(60));
+    EXPECT_EQ(player->currentTime(), frameAt30(60));
     EXPECT_EQ(playTo(62), counting(61, 62));
     EXPECT_EQ(player->frameCounts().dropped, 30);
 }
@@ -162,7 +162,7 @@ TEST_F(PlayerReadAheadTest, ASeekWhilePlayingReadsAheadFromTheNewPlace)
     // on as the seek came may be decoded on its own).
     for (const qint64 target : {70, 25}) {
         const qint64 before = player->frameCounts().footageReadAhead;
-        const QFuture<bool> seek = player->seek(frame(target));
+        const QFuture<bool> seek = player->seek(frameAt30(target));
         ASSERT_TRUE(runEventLoopUntil([&] { return seek.isFinished(); }));
         EXPECT_TRUE(seek.result());
         EXPECT_EQ(testmedia::closestFrame(player->currentFrame(), reference).index, target);
@@ -198,7 +198,7 @@ TEST_F(PlayerReadAheadTest, AFileDeletedWhilePlayingNeverStallsPlayback)
     clock->advance(0.1);
     EXPECT_TRUE(runEventLoopUntil([&] { return ends == 1; }));
     // A seek back can no longer open the file: the frame is drawn without it.
-    const QFuture<bool> seek = player->seek(frame(10));
+    const QFuture<bool> seek = player->seek(frameAt30(10));
     ASSERT_TRUE(runEventLoopUntil([&] { return seek.isFinished(); }));
     EXPECT_TRUE(seek.result());
     EXPECT_EQ(player->currentFrame().pixel(32, 24), qRgba(0, 0, 0, 255));

@@ -7,7 +7,7 @@
 
 namespace {
 
-QMTime seconds(double s)
+QMTime timeInSeconds(double s)
 {
     return QMTime::fromSeconds(s);
 }
@@ -53,12 +53,12 @@ struct Fixture {
         imageAsset = addAsset(MediaKind::image, QStringLiteral("/media/still.png"));
 
         Composition innerNested = Composition::make({.name = QStringLiteral("Inner"), .size = {640, 360}});
-        innerNested.insert(
-            Layer(QStringLiteral("Inner clip"), LayerContent::video(videoAsset), {seconds(0), seconds(2)}));
+        innerNested.insert(Layer(QStringLiteral("Inner clip"), LayerContent::video(videoAsset),
+                                 {timeInSeconds(0), timeInSeconds(2)}));
         innerNestedID = innerNested.id;
 
         Composition nested = Composition::make({.name = QStringLiteral("Nested"), .size = {1280, 720}});
-        const QMTimeRange range{seconds(0), seconds(4)};
+        const QMTimeRange range{timeInSeconds(0), timeInSeconds(4)};
         auto add = [](Composition& c, Layer layer) {
             const QUuid id = layer.id;
             c.insert(std::move(layer), qint64(c.layers.size()));
@@ -71,7 +71,8 @@ struct Fixture {
         nestedID = nested.id;
 
         Composition main = Composition::make({.name = QStringLiteral("Main")});
-        video = add(main, Layer(QStringLiteral("Video"), LayerContent::video(videoAsset), {seconds(1), seconds(3)}));
+        video = add(main, Layer(QStringLiteral("Video"), LayerContent::video(videoAsset),
+                                {timeInSeconds(1), timeInSeconds(3)}));
         audio = add(main, Layer(QStringLiteral("Audio"), LayerContent::audio(audioAsset), range));
         image = add(main, Layer(QStringLiteral("Image"), LayerContent::image(imageAsset), range));
         text = add(main, Layer(QStringLiteral("Text"), LayerContent::text(TextContent()), range));
@@ -124,7 +125,7 @@ TEST(CompositionSignatureTest, LayerLookEditsKeepItAndStructuralEditsChangeIt)
     const Edit edits[] = {
         // What the render plan carries to every frame.
         {"transform", &Fixture::video, [](L l) { l.transform.position = AnimatedProperty::fromPoint(5, 9); }, false},
-        {"opacity keyframe", &Fixture::video, [](L l) { l.transform.opacity.addKeyframe(seconds(1)); }, false},
+        {"opacity keyframe", &Fixture::video, [](L l) { l.transform.opacity.addKeyframe(timeInSeconds(1)); }, false},
         {"crop", &Fixture::video, [](L l) { l.crop.left = AnimatedProperty::fromDouble(12); }, false},
         {"mask", &Fixture::video,
          [](L l) {
@@ -133,7 +134,7 @@ TEST(CompositionSignatureTest, LayerLookEditsKeepItAndStructuralEditsChangeIt)
          false},
         {"effect", &Fixture::video, [](L l) { l.effects.push_back(EffectInstance(QStringLiteral("blur"))); }, false},
         {"blend mode", &Fixture::video, [](L l) { l.blendMode = QMBlendMode::screen; }, false},
-        {"pan keyframe", &Fixture::audio, [](L l) { l.audio.pan.addKeyframe(seconds(1)); }, false},
+        {"pan keyframe", &Fixture::audio, [](L l) { l.audio.pan.addKeyframe(timeInSeconds(1)); }, false},
         {"name", &Fixture::video, [](L l) { l.name = QStringLiteral("Renamed"); }, false},
         {"label colour", &Fixture::video, [](L l) { l.labelColor = LayerLabelColor::red; }, false},
         {"text", &Fixture::text, [](L l) { l.content = LayerContent::text(textSaying(QStringLiteral("Other"))); },
@@ -145,25 +146,25 @@ TEST(CompositionSignatureTest, LayerLookEditsKeepItAndStructuralEditsChangeIt)
              l.content = LayerContent::solid({QMColor::white, {9, 9}});
          },
          false},
-        {"still moved", &Fixture::image, [](L l) { l.moveTo(seconds(2)); }, false},
-        {"text trimmed", &Fixture::text, [](L l) { l.timeRange.duration = seconds(1); }, false},
-        {"adjustment moved", &Fixture::adjustment, [](L l) { l.timeRange.start = seconds(3); }, false},
+        {"still moved", &Fixture::image, [](L l) { l.moveTo(timeInSeconds(2)); }, false},
+        {"text trimmed", &Fixture::text, [](L l) { l.timeRange.duration = timeInSeconds(1); }, false},
+        {"adjustment moved", &Fixture::adjustment, [](L l) { l.timeRange.start = timeInSeconds(3); }, false},
         // Inside a nested composition only switches, timing and sources count.
         {"nested solo", &Fixture::innerAudio, [](L l) { l.isSolo = true; }, false},
-        {"nested volume", &Fixture::innerAudio, [](L l) { l.audio.volume.addKeyframe(seconds(1)); }, false},
-        {"nested fade", &Fixture::innerAudio, [](L l) { l.fadeIn = seconds(1); }, false},
+        {"nested volume", &Fixture::innerAudio, [](L l) { l.audio.volume.addKeyframe(timeInSeconds(1)); }, false},
+        {"nested fade", &Fixture::innerAudio, [](L l) { l.fadeIn = timeInSeconds(1); }, false},
         {"nested echo", &Fixture::innerAudio, [](L l) { l.audio.echoMix = 40; }, false},
-        {"nested text moved", &Fixture::innerText, [](L l) { l.timeRange.start = seconds(1); }, false},
+        {"nested text moved", &Fixture::innerText, [](L l) { l.timeRange.start = timeInSeconds(1); }, false},
 
         // What the assembled timeline bakes in.
         {"disabled", &Fixture::text, [](L l) { l.isEnabled = false; }, true},
         {"solo", &Fixture::shape, [](L l) { l.isSolo = true; }, true},
         {"muted", &Fixture::audio, [](L l) { l.audio.isMuted = true; }, true},
         {"source audio off", &Fixture::video, [](L l) { l.usesSourceAudio = false; }, true},
-        {"volume keyframe", &Fixture::audio, [](L l) { l.audio.volume.addKeyframe(seconds(1)); }, true},
+        {"volume keyframe", &Fixture::audio, [](L l) { l.audio.volume.addKeyframe(timeInSeconds(1)); }, true},
         {"volume", &Fixture::audio, [](L l) { l.audio.volume = AnimatedProperty::fromDouble(50); }, true},
-        {"fade in", &Fixture::text, [](L l) { l.fadeIn = seconds(0.5); }, true},
-        {"fade out", &Fixture::audio, [](L l) { l.fadeOut = seconds(0.5); }, true},
+        {"fade in", &Fixture::text, [](L l) { l.fadeIn = timeInSeconds(0.5); }, true},
+        {"fade out", &Fixture::audio, [](L l) { l.fadeOut = timeInSeconds(0.5); }, true},
         {"normalise gain", &Fixture::audio, [](L l) { l.audio.normalizeGain = 1.5; }, true},
         {"echo delay", &Fixture::audio, [](L l) { l.audio.echoDelayMs = 200; }, true},
         {"echo feedback", &Fixture::audio, [](L l) { l.audio.echoFeedback = 20; }, true},
@@ -172,16 +173,16 @@ TEST(CompositionSignatureTest, LayerLookEditsKeepItAndStructuralEditsChangeIt)
         {"pitch semitones", &Fixture::audio, [](L l) { l.audio.pitchSemitones = -2; }, true},
         {"pitch cents", &Fixture::audio, [](L l) { l.audio.pitchCents = 5; }, true},
         {"pitch mode", &Fixture::audio, [](L l) { l.audio.pitchMode = AudioPitchMode::linked; }, true},
-        {"video moved", &Fixture::video, [](L l) { l.moveTo(seconds(2)); }, true},
-        {"audio trimmed", &Fixture::audio, [](L l) { l.timeRange.duration = seconds(2); }, true},
-        {"source start", &Fixture::video, [](L l) { l.sourceStart = seconds(0.5); }, true},
-        {"nested layer moved", &Fixture::precomposition, [](L l) { l.timeRange.start = seconds(1); }, true},
-        {"text past the end", &Fixture::text, [](L l) { l.timeRange.duration = seconds(30); }, true},
+        {"video moved", &Fixture::video, [](L l) { l.moveTo(timeInSeconds(2)); }, true},
+        {"audio trimmed", &Fixture::audio, [](L l) { l.timeRange.duration = timeInSeconds(2); }, true},
+        {"source start", &Fixture::video, [](L l) { l.sourceStart = timeInSeconds(0.5); }, true},
+        {"nested layer moved", &Fixture::precomposition, [](L l) { l.timeRange.start = timeInSeconds(1); }, true},
+        {"text past the end", &Fixture::text, [](L l) { l.timeRange.duration = timeInSeconds(30); }, true},
         {"other asset", &Fixture::image, [](L l) { l.content = LayerContent::image(QUuid::createUuid()); }, true},
         {"nested layer disabled", &Fixture::innerText, [](L l) { l.isEnabled = false; }, true},
         {"nested audio muted", &Fixture::innerAudio, [](L l) { l.audio.isMuted = true; }, true},
         {"nested source audio", &Fixture::innerVideo, [](L l) { l.usesSourceAudio = false; }, true},
-        {"nested clip source start", &Fixture::innerVideo, [](L l) { l.sourceStart = seconds(1); }, true},
+        {"nested clip source start", &Fixture::innerVideo, [](L l) { l.sourceStart = timeInSeconds(1); }, true},
     };
     for (const Edit& edit : edits) {
         Fixture f;
@@ -212,9 +213,9 @@ TEST(CompositionSignatureTest, CompositionAndAssetEdits)
                   c.backgroundColor = QMColor::white;
                   c.isTransparent = true;
                   c.audioSampleRate = 44100;
-                  c.markers.push_back(Marker(seconds(1)));
-                  c.workArea = QMTimeRange{seconds(1), seconds(2)};
-                  c.playheadTime = seconds(3);
+                  c.markers.push_back(Marker(timeInSeconds(1)));
+                  c.workArea = QMTimeRange{timeInSeconds(1), timeInSeconds(2)};
+                  c.playheadTime = timeInSeconds(3);
                   c.motionBlurEnabled = true;
               }),
          false},
@@ -236,9 +237,9 @@ TEST(CompositionSignatureTest, CompositionAndAssetEdits)
         {"layers swapped", [](F f) { f.editComposition(f.mainID, [&](C c) { c.move(f.text, 4); }); }, true},
         {"size", edit(&Fixture::mainID, [](C c) { c.size.height = 1081; }), true},
         {"frame rate", edit(&Fixture::mainID, [](C c) { c.frameRate = FrameRate::fps29_97; }), true},
-        {"duration", edit(&Fixture::mainID, [](C c) { c.duration = seconds(12); }), true},
+        {"duration", edit(&Fixture::mainID, [](C c) { c.duration = timeInSeconds(12); }), true},
         {"nested size", edit(&Fixture::nestedID, [](C c) { c.size.width = 1000; }), true},
-        {"nested duration", edit(&Fixture::nestedID, [](C c) { c.duration = seconds(3); }), true},
+        {"nested duration", edit(&Fixture::nestedID, [](C c) { c.duration = timeInSeconds(3); }), true},
         {"nested layer added",
          edit(&Fixture::nestedID, [](C c) { c.insert(Layer(QStringLiteral("T"), LayerContent::text({}), {})); }),
          true},
@@ -270,7 +271,7 @@ TEST(CompositionSignatureTest, EmptyCompositionHasFourPartsWithAtLeastOneFrame)
         QString expected; // after the identifier
     };
     const Case cases[] = {
-        {{1920.7, 1080}, FrameRate::fps30, seconds(10), QStringLiteral("|1920x1080|30/1|10.0")},
+        {{1920.7, 1080}, FrameRate::fps30, timeInSeconds(10), QStringLiteral("|1920x1080|30/1|10.0")},
         {{-3.9, 2}, FrameRate::fps29_97, QMTime::zero, QStringLiteral("|-3x2|30000/1001|0.03336666666666667")},
         {{1e300, std::numeric_limits<double>::quiet_NaN()},
          FrameRate::fps25,
@@ -287,7 +288,7 @@ TEST(CompositionSignatureTest, EmptyCompositionHasFourPartsWithAtLeastOneFrame)
 TEST(CompositionSignatureTest, LayerPartsHaveTheFieldsOfTheirKind)
 {
     Fixture f;
-    f.edit(f.video, [](Layer& l) { l.sourceStart = seconds(0.25); });
+    f.edit(f.video, [](Layer& l) { l.sourceStart = timeInSeconds(0.25); });
     const std::vector<QStringList> layers = layerFields(f.signature());
     ASSERT_EQ(layers.size(), 8u);
 
@@ -377,11 +378,11 @@ std::vector<QUuid> nestingChain(QMProject& project, int count, int fanOut)
         ids.push_back(QUuid::createUuid());
     for (int i = 0; i < count; ++i) {
         Composition c = Composition::make({.id = ids[size_t(i)]});
-        c.insert(Layer(QStringLiteral("Clip"), LayerContent::audio(QUuid()), {seconds(0), seconds(1)}));
+        c.insert(Layer(QStringLiteral("Clip"), LayerContent::audio(QUuid()), {timeInSeconds(0), timeInSeconds(1)}));
         if (i + 1 < count) {
             for (int n = 0; n < fanOut; ++n)
                 c.insert(Layer(QStringLiteral("N"), LayerContent::precomposition(ids[size_t(i + 1)]),
-                               {seconds(0), seconds(1)}));
+                               {timeInSeconds(0), timeInSeconds(1)}));
         }
         project.addComposition(c, i == 0);
     }
@@ -414,7 +415,8 @@ TEST(CompositionSignatureTest, CyclesAndWideNestingStayBounded)
     QMProject selfHolding = QMProject::make({});
     Composition self = Composition::make({});
     for (int n = 0; n < 10; ++n)
-        self.insert(Layer(QStringLiteral("Me"), LayerContent::precomposition(self.id), {seconds(0), seconds(1)}));
+        self.insert(
+            Layer(QStringLiteral("Me"), LayerContent::precomposition(self.id), {timeInSeconds(0), timeInSeconds(1)}));
     selfHolding.addComposition(self);
     const QString selfText = CompositionSignature(self, selfHolding).text();
     EXPECT_EQ(selfText.count(QStringLiteral("!cycle")), 10);
@@ -422,7 +424,8 @@ TEST(CompositionSignatureTest, CyclesAndWideNestingStayBounded)
     QMProject pair = QMProject::make({});
     const std::vector<QUuid> ids = nestingChain(pair, 2, 10);
     pair.updateComposition(ids[1], [&](Composition& c) {
-        c.insert(Layer(QStringLiteral("Back"), LayerContent::precomposition(ids[0]), {seconds(0), seconds(1)}));
+        c.insert(
+            Layer(QStringLiteral("Back"), LayerContent::precomposition(ids[0]), {timeInSeconds(0), timeInSeconds(1)}));
     });
     const QString pairText = CompositionSignature(*pair.composition(ids[0]), pair).text();
     EXPECT_EQ(pairText.count(QStringLiteral("!cycle")), 10);
@@ -449,7 +452,7 @@ TEST(CompositionSignatureTest, ASignerWritesWhatAFreshSigningWrites)
     const Step steps[] = {
         {"nothing", [](Fixture&) {}},
         {"the playhead",
-         [](Fixture& f) { f.editComposition(f.mainID, [](Composition& c) { c.playheadTime = seconds(2); }); }},
+         [](Fixture& f) { f.editComposition(f.mainID, [](Composition& c) { c.playheadTime = timeInSeconds(2); }); }},
         {"a layer's switch", [](Fixture& f) { f.edit(f.text, [](Layer& l) { l.isEnabled = false; }); }},
         {"a layer's look", [](Fixture& f) { f.edit(f.video, [](Layer& l) { l.name = QStringLiteral("V"); }); }},
         {"the look of the layer that nests a composition",
@@ -462,11 +465,13 @@ TEST(CompositionSignatureTest, ASignerWritesWhatAFreshSigningWrites)
              });
          }},
         {"the composition's length",
-         [](Fixture& f) { f.editComposition(f.mainID, [](Composition& c) { c.duration = seconds(30); }); }},
+         [](Fixture& f) { f.editComposition(f.mainID, [](Composition& c) { c.duration = timeInSeconds(30); }); }},
         {"a look again after a change",
          [](Fixture& f) { f.edit(f.text, [](Layer& l) { l.name = QStringLiteral("T"); }); }},
         {"a layer in the nested composition",
-         [](Fixture& f) { f.editLayer(f.nestedID, f.innerVideo, [](Layer& l) { l.sourceStart = seconds(1); }); }},
+         [](Fixture& f) {
+             f.editLayer(f.nestedID, f.innerVideo, [](Layer& l) { l.sourceStart = timeInSeconds(1); });
+         }},
         {"a media file's path",
          [](Fixture& f) {
              f.project.updateAsset(f.videoAsset, [](MediaAsset& a) { a.path = QStringLiteral("/media/other.mov"); });
@@ -474,7 +479,8 @@ TEST(CompositionSignatureTest, ASignerWritesWhatAFreshSigningWrites)
         {"a new layer on top",
          [](Fixture& f) {
              f.editComposition(f.mainID, [](Composition& c) {
-                 c.insert(Layer(QStringLiteral("New"), LayerContent::text(TextContent()), {seconds(0), seconds(1)}),
+                 c.insert(Layer(QStringLiteral("New"), LayerContent::text(TextContent()),
+                                {timeInSeconds(0), timeInSeconds(1)}),
                           0);
              });
          }},
@@ -513,7 +519,8 @@ TEST(CompositionSignatureTest, ASignerWritesWhatAFreshSigningWrites)
     CompositionSignature::Signer wideSigner;
     EXPECT_EQ(wideSigner.sign(*wide.composition(ids[0]), wide), CompositionSignature(*wide.composition(ids[0]), wide));
     wide.updateComposition(ids[0], [&](Composition& c) {
-        c.insert(Layer(QStringLiteral("N"), LayerContent::precomposition(ids[1]), {seconds(0), seconds(1)}), 0);
+        c.insert(
+            Layer(QStringLiteral("N"), LayerContent::precomposition(ids[1]), {timeInSeconds(0), timeInSeconds(1)}), 0);
     });
     const CompositionSignature capped = wideSigner.sign(*wide.composition(ids[0]), wide);
     EXPECT_TRUE(capped.text().contains(QStringLiteral("!capped")));

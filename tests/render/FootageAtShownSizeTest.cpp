@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::int32_t footageTrack = 1;
 
-Layer footageLayer(QPointF centre)
+Layer footageLayerAt(QPointF centre)
 {
     Layer layer(QStringLiteral("Clip"), LayerContent::video(QUuid::createUuid()),
                 QMTimeRange(QMTime::zero, QMTime::fromSeconds(seconds)));
@@ -57,7 +57,7 @@ double meanDifference(const imaging::Image& a, const imaging::Image& b, const QR
 TEST(FootageAtShownSizeTest, TheScaleIsTheLargestStretchOfTheLayerIntoTheOutput)
 {
     const auto scaled = [](double x, double y) {
-        Layer layer = footageLayer({100, 60});
+        Layer layer = footageLayerAt({100, 60});
         layer.transform.scale = AnimatedProperty::fromPoint(x, y);
         return layer;
     };
@@ -65,17 +65,17 @@ TEST(FootageAtShownSizeTest, TheScaleIsTheLargestStretchOfTheLayerIntoTheOutput)
     turned.transform.rotation = AnimatedProperty::fromDouble(30);
     Layer parent = solidLayer(QMColor(1, 1, 1, 1), QMSize(10, 10), QPointF(100, 60));
     parent.transform.scale = AnimatedProperty::fromPoint(50, 50);
-    Layer child = footageLayer({0, 0});
+    Layer child = footageLayerAt({0, 0});
     child.parentLayerID = parent.id;
-    Layer masked = footageLayer({100, 60});
+    Layer masked = footageLayerAt({100, 60});
     masked.masks = {LayerMask(MaskPath::ellipse(QMSize(100, 100)))};
     Layer shrunkMasked = masked;
     shrunkMasked.transform.scale = AnimatedProperty::fromPoint(50, 50);
     Layer enlargedMasked = masked;
     enlargedMasked.transform.scale = AnimatedProperty::fromPoint(150, 150);
-    Layer blurred = footageLayer({100, 60});
+    Layer blurred = footageLayerAt({100, 60});
     blurred.effects = {EffectInstance(QStringLiteral("blur.gaussian"))};
-    Layer cropped = footageLayer({100, 60});
+    Layer cropped = footageLayerAt({100, 60});
     cropped.crop.left = AnimatedProperty::fromDouble(10);
 
     const struct {
@@ -84,8 +84,8 @@ TEST(FootageAtShownSizeTest, TheScaleIsTheLargestStretchOfTheLayerIntoTheOutput)
         double renderScale;
         double expected;
     } cases[] = {
-        {"full size", {footageLayer({100, 60})}, 1, 1},
-        {"half preview", {footageLayer({100, 60})}, 0.5, 0.5},
+        {"full size", {footageLayerAt({100, 60})}, 1, 1},
+        {"half preview", {footageLayerAt({100, 60})}, 0.5, 0.5},
         {"quarter preview of a layer at half", {scaled(50, 50)}, 0.25, 0.125},
         {"enlarged, never above the stored size", {scaled(300, 300)}, 0.5, 1},
         {"turned", {turned}, 1, 0.5},
@@ -110,10 +110,10 @@ TEST(FootageAtShownSizeTest, TheScaleIsTheLargestStretchOfTheLayerIntoTheOutput)
     exported.fullSizeLayers = true;
     EXPECT_EQ(FrameCompositor::footageScale(exported, footageTrack, QMTime::fromSeconds(1)), 1);
     // Not a footage track of the plan (the canvas, another composition's).
-    EXPECT_EQ(FrameCompositor::footageScale(planOf({footageLayer({100, 60})}, 0.5), 7, QMTime::zero), 1);
+    EXPECT_EQ(FrameCompositor::footageScale(planOf({footageLayerAt({100, 60})}, 0.5), 7, QMTime::zero), 1);
 
     // Motion blur: the largest scale over the shutter's samples.
-    Layer growing = footageLayer({100, 60});
+    Layer growing = footageLayerAt({100, 60});
     growing.transform.scale.keyframes = {Keyframe(QMTime::zero, PropertyValue::fromPoint({20, 20})),
                                          Keyframe(QMTime::fromSeconds(0.2), PropertyValue::fromPoint({80, 80}))};
     RenderPlan blurredPlan = planOf({growing}, 1);
@@ -141,7 +141,7 @@ TEST(FootageAtShownSizeTest, FramesDecodedSmallDrawAsTheFullFrameScaledDown)
         SCOPED_TRACE(c.name);
         const QImage stored = detailedPicture(c.stored);
         const QImage small = stored.scaled(c.stored / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        const RenderPlan plan = planOf({footageLayer({100, 60})}, 0.5, QSizeF(c.stored), c.turn);
+        const RenderPlan plan = planOf({footageLayerAt({100, 60})}, 0.5, QSizeF(c.stored), c.turn);
         const QMTime t = QMTime::fromSeconds(1);
         const imaging::Image full =
             FrameCompositor::composeFrame(plan, t, {{footageTrack, imaging::Image::fromQImage(stored)}});

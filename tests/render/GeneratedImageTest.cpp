@@ -19,7 +19,7 @@ GeneratedImageFactory& factory()
     return GeneratedImageFactory::shared();
 }
 
-ShapeContent shapeOf(ShapeContent::ShapeType type, QMSize size)
+ShapeContent generatedShape(ShapeContent::ShapeType type, QMSize size)
 {
     ShapeContent shape;
     shape.type = type;
@@ -30,7 +30,7 @@ ShapeContent shapeOf(ShapeContent::ShapeType type, QMSize size)
     return shape;
 }
 
-TextContent titleText()
+TextContent generatedTitle()
 {
     TextContent text;
     text.string = QStringLiteral("Quillmoor\nmotion titles\nthird line");
@@ -78,7 +78,7 @@ TEST(GeneratedImageTest, ShapesAndSolidsMatchTheirStoredPictures)
         {"shape-star", ShapeContent::ShapeType::star, 0, true},
     };
     for (const Case& c : cases) {
-        ShapeContent shape = shapeOf(c.type, QMSize(80, 60));
+        ShapeContent shape = generatedShape(c.type, QMSize(80, 60));
         shape.cornerRadius = c.cornerRadius;
         shape.isStroked = c.stroked;
         shape.strokeWidth = 4;
@@ -90,7 +90,7 @@ TEST(GeneratedImageTest, ShapesAndSolidsMatchTheirStoredPictures)
 
 TEST(GeneratedImageTest, ShapeCanvasHoldsTheStrokeWithYUp)
 {
-    ShapeContent rect = shapeOf(ShapeContent::ShapeType::rectangle, QMSize(100, 50));
+    ShapeContent rect = generatedShape(ShapeContent::ShapeType::rectangle, QMSize(100, 50));
     rect.isStroked = true;
     rect.strokeWidth = 10;
     const std::optional<GeneratedImage> stroked = factory().image(LayerContent::shape(rect));
@@ -115,7 +115,7 @@ TEST(GeneratedImageTest, ShapeCanvasHoldsTheStrokeWithYUp)
 
     // A triangle's first corner is at the middle of the edge of least y:
     // the bottom, since the picture's y axis points up.
-    ShapeContent triangle = shapeOf(ShapeContent::ShapeType::polygon, QMSize(100, 100));
+    ShapeContent triangle = generatedShape(ShapeContent::ShapeType::polygon, QMSize(100, 100));
     triangle.sideCount = 3;
     const std::optional<GeneratedImage> pointing = factory().image(LayerContent::shape(triangle));
     ASSERT_TRUE(pointing);
@@ -125,7 +125,7 @@ TEST(GeneratedImageTest, ShapeCanvasHoldsTheStrokeWithYUp)
 
     // A fractional canvas is rounded for its pixels only.
     const std::optional<GeneratedImage> fractional =
-        factory().image(LayerContent::shape(shapeOf(ShapeContent::ShapeType::ellipse, QMSize(99.5, 20.4))));
+        factory().image(LayerContent::shape(generatedShape(ShapeContent::ShapeType::ellipse, QMSize(99.5, 20.4))));
     ASSERT_TRUE(fractional);
     EXPECT_EQ(fractional->size, QSizeF(99.5, 20.4));
     EXPECT_EQ(fractional->image.extent(), QRect(0, 0, 100, 20));
@@ -158,7 +158,7 @@ TEST(GeneratedImageTest, SolidsAdjustmentsAndFootage)
 
 TEST(GeneratedImageTest, TextMatchesItsStoredPictureAtEveryReveal)
 {
-    const TextContent title = titleText();
+    const TextContent title = generatedTitle();
     const std::optional<GeneratedImage> whole = factory().image(LayerContent::text(title));
     ASSERT_TRUE(whole);
     EXPECT_TRUE(matchesGolden(whole->image.toQImage(), QStringLiteral("text-title")));
@@ -234,11 +234,12 @@ TEST(GeneratedImageTest, CacheKeepsDrawnPicturesByContentAndShownCharacters)
 
     // Beyond the limit the least recently used go first.
     const std::optional<GeneratedImage> oldest =
-        images.image(LayerContent::shape(shapeOf(ShapeContent::ShapeType::rectangle, QMSize(3, 3))));
+        images.image(LayerContent::shape(generatedShape(ShapeContent::ShapeType::rectangle, QMSize(3, 3))));
     for (int i = 0; i < GeneratedImageFactory::cacheLimit; ++i)
-        images.image(LayerContent::shape(shapeOf(ShapeContent::ShapeType::rectangle, QMSize(4 + i, 3))));
-    EXPECT_NE(storage(images.image(LayerContent::shape(shapeOf(ShapeContent::ShapeType::rectangle, QMSize(3, 3))))),
-              storage(oldest));
+        images.image(LayerContent::shape(generatedShape(ShapeContent::ShapeType::rectangle, QMSize(4 + i, 3))));
+    EXPECT_NE(
+        storage(images.image(LayerContent::shape(generatedShape(ShapeContent::ShapeType::rectangle, QMSize(3, 3))))),
+        storage(oldest));
 
     images.clearCache();
     EXPECT_NE(storage(images.image(content, 100)), storage(first));
@@ -256,7 +257,7 @@ TEST(GeneratedImageTest, PicturesTooLargeOrOfNoSizeAreRefusedAtOnce)
     paddedText.backgroundPadding = 1e12;
     TextContent wideBox;
     wideBox.boxSize = QMSize(20000, 10);
-    ShapeContent many = shapeOf(ShapeContent::ShapeType::star, QMSize(100, 100));
+    ShapeContent many = generatedShape(ShapeContent::ShapeType::star, QMSize(100, 100));
     many.sideCount = std::numeric_limits<qint64>::max();
 
     QElapsedTimer clock;
@@ -265,10 +266,10 @@ TEST(GeneratedImageTest, PicturesTooLargeOrOfNoSizeAreRefusedAtOnce)
         LayerContent::text(hugeText),
         LayerContent::text(paddedText),
         LayerContent::text(wideBox),
-        LayerContent::shape(shapeOf(ShapeContent::ShapeType::rectangle, QMSize(1e6, 1e6))),
-        LayerContent::shape(shapeOf(ShapeContent::ShapeType::rectangle, QMSize(16385, 1))),
-        LayerContent::shape(shapeOf(ShapeContent::ShapeType::rectangle, QMSize(16384, 16384))), // pixel count
-        LayerContent::shape(shapeOf(ShapeContent::ShapeType::ellipse, QMSize(nan, 10))),
+        LayerContent::shape(generatedShape(ShapeContent::ShapeType::rectangle, QMSize(1e6, 1e6))),
+        LayerContent::shape(generatedShape(ShapeContent::ShapeType::rectangle, QMSize(16385, 1))),
+        LayerContent::shape(generatedShape(ShapeContent::ShapeType::rectangle, QMSize(16384, 16384))), // pixel count
+        LayerContent::shape(generatedShape(ShapeContent::ShapeType::ellipse, QMSize(nan, 10))),
         LayerContent::solid(SolidContent(QMSize(inf, 10))),
         LayerContent::solid(SolidContent(QMSize(20000, 10))),
     };
@@ -285,11 +286,11 @@ TEST(GeneratedImageTest, ThreadsDrawTheSamePicturesAsOneThread)
     GeneratedImageFactory& images = factory();
     std::vector<LayerContent> contents;
     for (int i = 0; i < 12; ++i) {
-        TextContent text = titleText();
+        TextContent text = generatedTitle();
         text.string = QStringLiteral("Line %1\nof text").arg(i);
         text.hasShadow = i % 2 == 0;
         contents.push_back(LayerContent::text(text));
-        contents.push_back(LayerContent::shape(shapeOf(ShapeContent::ShapeType::star, QMSize(40 + i, 30))));
+        contents.push_back(LayerContent::shape(generatedShape(ShapeContent::ShapeType::star, QMSize(40 + i, 30))));
     }
     std::vector<QImage> alone;
     for (const LayerContent& content : contents)

@@ -15,7 +15,7 @@ Layer layerShowing(LayerContent content)
     return Layer(QStringLiteral("Layer"), std::move(content), QMTimeRange(QMTime::zero, QMTime::fromSeconds(5)));
 }
 
-ShapeContent shapeOf(double width, double height, double strokeWidth, bool stroked)
+ShapeContent strokedShape(double width, double height, double strokeWidth, bool stroked)
 {
     ShapeContent shape;
     shape.size = QMSize(width, height);
@@ -45,8 +45,8 @@ TEST(LayerBoundsTest, EachKindOfContentHasItsOwnSize)
         {"video without width", LayerContent::video(flat.id), std::nullopt},
         {"video of a missing asset", LayerContent::video(QUuid::createUuid()), std::nullopt},
         {"audio", LayerContent::audio(movie.id), std::nullopt},
-        {"stroked shape", LayerContent::shape(shapeOf(100, 50, 4, true)), QSizeF(104, 54)},
-        {"shape with the stroke off", LayerContent::shape(shapeOf(100, 50, 4, false)), QSizeF(100, 50)},
+        {"stroked shape", LayerContent::shape(strokedShape(100, 50, 4, true)), QSizeF(104, 54)},
+        {"shape with the stroke off", LayerContent::shape(strokedShape(100, 50, 4, false)), QSizeF(100, 50)},
         {"solid", LayerContent::solid(SolidContent(QMSize(300, 200))), QSizeF(300, 200)},
         {"adjustment", LayerContent::adjustment(QMSize(1280, 720)), QSizeF(1280, 720)},
         {"nested composition", LayerContent::precomposition(nested.id), QSizeF(800, 600)},

@@ -19,7 +19,7 @@ using namespace fixtures;
 
 namespace {
 
-constexpr std::int32_t footageTrack = 3;
+constexpr std::int32_t reducedFootageTrack = 3;
 const QMSize frameSize(320, 240);
 
 Layer layerOf(const QString& name, LayerContent content, QPointF centre)
@@ -89,12 +89,12 @@ imaging::Image drawAt(const Scene& scene, double scale, bool fullSizeLayers = fa
     FrameCompositor::SourceFrames frames;
     const QMTime t = QMTime::fromSeconds(1);
     if (scene.footage) {
-        plan.videoTrackIDs = {{*scene.footage, footageTrack}};
+        plan.videoTrackIDs = {{*scene.footage, reducedFootageTrack}};
         plan.footageGeometry = {{*scene.footage, FootageGeometry{QSizeF(scene.storedFootage), QTransform()}}};
-        const double share = FrameCompositor::footageScale(plan, footageTrack, t);
+        const double share = FrameCompositor::footageScale(plan, reducedFootageTrack, t);
         const QImage stored = detailedPicture(scene.storedFootage);
         const QSize decoded(int(std::lround(stored.width() * share)), int(std::lround(stored.height() * share)));
-        frames[footageTrack] = imaging::Image::fromQImage(
+        frames[reducedFootageTrack] = imaging::Image::fromQImage(
             decoded == stored.size() ? stored
                                      : stored.scaled(decoded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }

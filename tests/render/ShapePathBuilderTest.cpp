@@ -8,7 +8,7 @@
 
 namespace {
 
-ShapeContent shapeOf(ShapeContent::ShapeType type)
+ShapeContent shapeOfType(ShapeContent::ShapeType type)
 {
     ShapeContent shape;
     shape.type = type;
@@ -23,7 +23,7 @@ std::vector<QPointF> vertices(const QPainterPath& path)
     return points;
 }
 
-bool near(QPointF a, QPointF b)
+bool pointsNear(QPointF a, QPointF b)
 {
     return std::abs(a.x() - b.x()) < 1e-9 && std::abs(a.y() - b.y()) < 1e-9;
 }
@@ -32,7 +32,7 @@ bool near(QPointF a, QPointF b)
 
 TEST(ShapePathBuilderTest, RectangleCornersAreLimitedToACapsule)
 {
-    ShapeContent rect = shapeOf(ShapeContent::ShapeType::rectangle);
+    ShapeContent rect = shapeOfType(ShapeContent::ShapeType::rectangle);
     const QRectF box(0, 0, 100, 40);
     for (const double radius : {0.0, -5.0}) {
         rect.cornerRadius = radius;
@@ -53,27 +53,27 @@ TEST(ShapePathBuilderTest, RectangleCornersAreLimitedToACapsule)
 
 TEST(ShapePathBuilderTest, PolygonsAndStarsStartAtTheEdgeOfLeastY)
 {
-    ShapeContent triangle = shapeOf(ShapeContent::ShapeType::polygon);
+    ShapeContent triangle = shapeOfType(ShapeContent::ShapeType::polygon);
     triangle.sideCount = 3;
     const std::vector<QPointF> points = vertices(ShapePathBuilder::path(triangle, QRectF(0, 0, 100, 100)));
     ASSERT_GE(points.size(), 3u);
-    EXPECT_TRUE(near(points[0], QPointF(50, 0)));
-    EXPECT_TRUE(near(points[1], QPointF(50 + 50 * std::sqrt(3.0) / 2, 75)));
-    EXPECT_TRUE(near(points[2], QPointF(50 - 50 * std::sqrt(3.0) / 2, 75)));
+    EXPECT_TRUE(pointsNear(points[0], QPointF(50, 0)));
+    EXPECT_TRUE(pointsNear(points[1], QPointF(50 + 50 * std::sqrt(3.0) / 2, 75)));
+    EXPECT_TRUE(pointsNear(points[2], QPointF(50 - 50 * std::sqrt(3.0) / 2, 75)));
 
     // A stretched rect stretches the figure with it.
-    ShapeContent hexagon = shapeOf(ShapeContent::ShapeType::polygon);
+    ShapeContent hexagon = shapeOfType(ShapeContent::ShapeType::polygon);
     hexagon.sideCount = 6;
     EXPECT_EQ(ShapePathBuilder::path(hexagon, QRectF(10, 20, 200, 50)).boundingRect().top(), 20);
 
-    ShapeContent star = shapeOf(ShapeContent::ShapeType::star);
+    ShapeContent star = shapeOfType(ShapeContent::ShapeType::star);
     star.sideCount = 5;
     star.innerRadiusRatio = 0.5;
     const std::vector<QPointF> star5 = vertices(ShapePathBuilder::path(star, QRectF(0, 0, 100, 100)));
-    EXPECT_TRUE(near(star5[0], QPointF(50, 0)));
+    EXPECT_TRUE(pointsNear(star5[0], QPointF(50, 0)));
     // The first inner corner lies halfway in angle, at half the radius.
     const double angle = -std::numbers::pi / 2 + std::numbers::pi / 5;
-    EXPECT_TRUE(near(star5[1], QPointF(50 + 25 * std::cos(angle), 50 + 25 * std::sin(angle))));
+    EXPECT_TRUE(pointsNear(star5[1], QPointF(50 + 25 * std::cos(angle), 50 + 25 * std::sin(angle))));
 }
 
 TEST(ShapePathBuilderTest, CountsAndRatiosAreLimited)
@@ -95,7 +95,7 @@ TEST(ShapePathBuilderTest, CountsAndRatiosAreLimited)
         {ShapeContent::ShapeType::star, 4, std::nan(""), 8, 0.5 * 50},
     };
     for (const Case& c : cases) {
-        ShapeContent shape = shapeOf(c.type);
+        ShapeContent shape = shapeOfType(c.type);
         shape.sideCount = c.sides;
         shape.innerRadiusRatio = c.ratio;
         const std::vector<QPointF> points = vertices(ShapePathBuilder::path(shape, QRectF(0, 0, 100, 100)));
@@ -109,14 +109,15 @@ TEST(ShapePathBuilderTest, CountsAndRatiosAreLimited)
 
 TEST(ShapePathBuilderTest, LineIsOneOpenSegmentCornerToCorner)
 {
-    const QPainterPath line = ShapePathBuilder::path(shapeOf(ShapeContent::ShapeType::line), QRectF(0, 0, 200, 50));
+    const QPainterPath line =
+        ShapePathBuilder::path(shapeOfType(ShapeContent::ShapeType::line), QRectF(0, 0, 200, 50));
     const std::vector<QPointF> points = vertices(line);
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0], QPointF(0, 0));
     EXPECT_EQ(points[1], QPointF(200, 50));
 
     const QPainterPath ellipse =
-        ShapePathBuilder::path(shapeOf(ShapeContent::ShapeType::ellipse), QRectF(0, 0, 200, 50));
+        ShapePathBuilder::path(shapeOfType(ShapeContent::ShapeType::ellipse), QRectF(0, 0, 200, 50));
     EXPECT_EQ(ellipse.boundingRect(), QRectF(0, 0, 200, 50));
     EXPECT_TRUE(ellipse.contains(QPointF(100, 25)));
     EXPECT_FALSE(ellipse.contains(QPointF(2, 2)));

@@ -36,7 +36,7 @@ struct Cropping : CropStage {
     }
 };
 
-void expectNear(const QPointF& a, const QPointF& b, const char* what)
+void expectPointFNear(const QPointF& a, const QPointF& b, const char* what)
 {
     EXPECT_NEAR(a.x(), b.x(), 1e-6) << what;
     EXPECT_NEAR(a.y(), b.y(), 1e-6) << what;
@@ -73,8 +73,8 @@ TEST(CropOverlayTest, QuadsFollowThePlacement)
             l.crop.top = AnimatedProperty::fromDouble(10);
         });
         const auto quad = s.cropQuad();
-        expectNear(quad[0], c.corner0, c.name);
-        expectNear(quad[2], c.corner2, c.name);
+        expectPointFNear(quad[0], c.corner0, c.name);
+        expectPointFNear(quad[2], c.corner2, c.name);
     }
 
     // A parent moves its child's quads with it.
@@ -86,7 +86,7 @@ TEST(CropOverlayTest, QuadsFollowThePlacement)
     s.refresh();
     const QPointF before = s.overlay->layout()->layerQuad[0];
     s.edit(1, [](Layer& l) { l.transform.position = AnimatedProperty::fromPoint(130, 100); });
-    expectNear(s.overlay->layout()->layerQuad[0], before + QPointF(30, 0), "parented");
+    expectPointFNear(s.overlay->layout()->layerQuad[0], before + QPointF(30, 0), "parented");
 }
 
 TEST(CropOverlayTest, DarkensOnlyTheCutAwayRing)

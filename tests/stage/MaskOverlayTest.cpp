@@ -20,7 +20,7 @@ QPointF view(double x, double y)
     return {x + 100, 200 - y};
 }
 
-MaskPath square(bool closed = true)
+MaskPath squareMask(bool closed = true)
 {
     return MaskPath(closed,
                     {MaskVertex({20, 20}), MaskVertex({180, 20}), MaskVertex({180, 80}), MaskVertex({20, 80})});
@@ -39,7 +39,7 @@ struct Masking : MaskStage {
         editor().selection().selectLayer(layer().id);
         refresh();
     }
-    explicit Masking(MaskPath path = square()) : Masking(std::vector<Layer>{masked({LayerMask(path)})}) {}
+    explicit Masking(MaskPath path = squareMask()) : Masking(std::vector<Layer>{masked({LayerMask(path)})}) {}
     MaskPath path(int mask = 0) const { return layer().masks[size_t(mask)].pathValueAt(time); }
 };
 
@@ -53,9 +53,9 @@ void expectNear(const QMPoint& a, const QMPoint& b, const char* what)
 
 TEST(MaskOverlayTest, EachSelectedLayerShowsOneMask)
 {
-    LayerMask first(square(), QStringLiteral("A"), false);
-    LayerMask second(square(), QStringLiteral("B"));
-    LayerMask third(square(), QStringLiteral("C"));
+    LayerMask first(squareMask(), QStringLiteral("A"), false);
+    LayerMask second(squareMask(), QStringLiteral("B"));
+    LayerMask third(squareMask(), QStringLiteral("C"));
     struct Case {
         const char* name;
         std::function<void(Masking&)> set;
@@ -114,18 +114,18 @@ TEST(MaskOverlayTest, OutlinesOfOpenAndClosedPaths)
         {"empty", MaskPath(true), 0},
         {"one vertex", MaskPath(true, {MaskVertex({1, 1})}), 1},
         // A move, then three elements per cubic.
-        {"open square", square(false), 1 + 3 * 3},
-        {"closed square", square(true), 1 + 4 * 3},
+        {"open square", squareMask(false), 1 + 3 * 3},
+        {"closed square", squareMask(true), 1 + 4 * 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MaskOverlay::viewSpacePath(c.path, placement, geometry).elementCount(), c.elements) << c.name;
-    const QPainterPath open = MaskOverlay::viewSpacePath(square(false), placement, geometry);
+    const QPainterPath open = MaskOverlay::viewSpacePath(squareMask(false), placement, geometry);
     EXPECT_EQ(open.currentPosition(), view(20, 80));
 }
 
 TEST(MaskOverlayTest, DiscsTakeThePointerOnTheirHitSquares)
 {
-    MaskPath path = square();
+    MaskPath path = squareMask();
     path.vertices[1].outTangent = QMPoint(0, 30);
     path.vertices[1].inTangent = QMPoint(0, -10);
     Masking s(path);
@@ -192,7 +192,7 @@ TEST(MaskOverlayTest, VertexAndHandleDrags)
 
     // Through the mouse: Alt held at the first change breaks the handles
     // for the whole drag, even once released.
-    MaskPath path = square();
+    MaskPath path = squareMask();
     path.vertices[1] = MaskVertex({180, 20}, {-10, 0}, {30, 0});
     Masking s(path);
     s.click(view(180, 20));
@@ -226,11 +226,11 @@ TEST(MaskOverlayTest, DoubleClickSwitchesSharpAndSmooth)
         QMPoint out;
     };
     const std::vector<Case> cases = {
-        {"closed, wrapping", square(true), 0, QMPoint(40, -15)},
-        {"open, first uses the last", square(false), 0, QMPoint(40, -15)},
+        {"closed, wrapping", squareMask(true), 0, QMPoint(40, -15)},
+        {"open, first uses the last", squareMask(false), 0, QMPoint(40, -15)},
         {"two vertices stay sharp", MaskPath(true, {MaskVertex({0, 0}), MaskVertex({10, 0})}), 0, QMPoint(0, 0)},
         {"one vertex stays sharp", MaskPath(true, {MaskVertex({0, 0})}), 0, QMPoint(0, 0)},
-        {"middle", square(true), 1, QMPoint(40, 15)},
+        {"middle", squareMask(true), 1, QMPoint(40, 15)},
     };
     for (const Case& c : cases) {
         const auto toggled = MaskOverlay::toggledSharpSmooth(c.path, c.index);
@@ -250,7 +250,7 @@ TEST(MaskOverlayTest, DoubleClickSwitchesSharpAndSmooth)
 
 TEST(MaskOverlayTest, SelectionByClickAndByDrag)
 {
-    Layer a = masked({LayerMask(square())});
+    Layer a = masked({LayerMask(squareMask())});
     Layer b = masked({LayerMask(MaskPath(true, {MaskVertex({60, 50}), MaskVertex({100, 50})}))});
     Masking s({a, b});
     s.editor().selection().selectLayers({a.id, b.id});
@@ -266,17 +266,18 @@ TEST(MaskOverlayTest, SelectionByClickAndByDrag)
     EXPECT_EQ(s.editor().stageView().selectedMaskVertexIndex(), 2);
     // A click on a handle changes nothing.
     s.click(view(204, 80));
-    EXPECT_EQ(s.path(), square());
+    EXPECT_EQ(s.path(), squareMask());
 }
 
 TEST(MaskOverlayTest, KeyframesOnAnAnimatedPath)
 {
-    MaskPath moved = square();
+    MaskPath moved = squareMask();
     moved.vertices[0].point = QMPoint(40, 20);
-    Layer layer = masked({LayerMask(square())});
-    layer.masks.front().path = AnimatedProperty(
-        PropertyValue::fromMaskPath(square()), {Keyframe(QMTime::zero, PropertyValue::fromMaskPath(square())),
-                                                Keyframe(QMTime::fromSeconds(2), PropertyValue::fromMaskPath(moved))});
+    Layer layer = masked({LayerMask(squareMask())});
+    layer.masks.front().path =
+        AnimatedProperty(PropertyValue::fromMaskPath(squareMask()),
+                         {Keyframe(QMTime::zero, PropertyValue::fromMaskPath(squareMask())),
+                          Keyframe(QMTime::fromSeconds(2), PropertyValue::fromMaskPath(moved))});
     Masking s({layer});
     s.time = QMTime::fromSeconds(1);
     s.refresh();

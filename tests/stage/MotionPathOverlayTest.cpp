@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace stageoverlay;
-using Part = MotionPathOverlay::Part;
+using PathPart = MotionPathOverlay::Part;
 using Side = SpatialHandleDrag::Side;
 
 namespace {
@@ -44,7 +44,7 @@ struct Paths : PathStage {
     QMPoint keyPoint(int i) const { return *key(i).value.pointValue(); }
 };
 
-void expectNear(const QMPoint& a, const QMPoint& b, const char* what)
+void expectPathPointNear(const QMPoint& a, const QMPoint& b, const char* what)
 {
     EXPECT_NEAR(a.x, b.x, 1e-4) << what;
     EXPECT_NEAR(a.y, b.y, 1e-4) << what;
@@ -111,8 +111,8 @@ TEST(MotionPathOverlayTest, SamplesFrameByFrameUpToTheCap)
     for (const Case& c : cases)
         EXPECT_EQ(MotionPathOverlay::frameSamples(c.property, rate, c.cap).size(), c.points) << c.name;
     const auto samples = MotionPathOverlay::frameSamples(span(97), rate, 96);
-    expectNear(samples[1], {2, 0}, "stride 2");
-    expectNear(samples.back(), {97, 0}, "last frame");
+    expectPathPointNear(samples[1], {2, 0}, "stride 2");
+    expectPathPointNear(samples.back(), {97, 0}, "last frame");
 
     Paths s;
     EXPECT_EQ(s.overlay->sampleCap(), 96);
@@ -204,13 +204,13 @@ TEST(MotionPathOverlayTest, KeyframeDragsMoveByTheWholeTranslation)
     s.setScale(0.5);
     // View points at 0.5: (x / 2, 150 − y / 2).
     const QPointF square(150, 100);
-    EXPECT_EQ(s.overlay->targetAt(square)->part, Part::square);
+    EXPECT_EQ(s.overlay->targetAt(square)->part, PathPart::square);
     s.drag(square, square + QPointF(10, 20));
-    expectNear(s.keyPoint(1), {320, 60}, "moved");
+    expectPathPointNear(s.keyPoint(1), {320, 60}, "moved");
     EXPECT_EQ(s.editor().selection().selectedKeyframes(), QSet<QUuid>{s.key(1).id});
     EXPECT_EQ(s.undo().undoActionName(), QStringLiteral("Move Keyframe"));
     s.undo().undo();
-    expectNear(s.keyPoint(1), {300, 100}, "undone");
+    expectPathPointNear(s.keyPoint(1), {300, 100}, "undone");
     EXPECT_FALSE(s.undo().canUndo());
     // Less than two points is a click.
     s.drag(square, square + QPointF(1.5, 0), 1);
@@ -242,17 +242,17 @@ TEST(MotionPathOverlayTest, HandleDragsKeepTheTangentsOpposite)
     };
     for (const Case& c : cases) {
         const SpatialHandles h = SpatialHandleDrag::adjusted(c.start, c.side, c.delta, c.alt);
-        expectNear(h.inTangent, c.expected.inTangent, c.name);
-        expectNear(h.outTangent, c.expected.outTangent, c.name);
+        expectPathPointNear(h.inTangent, c.expected.inTangent, c.name);
+        expectPathPointNear(h.outTangent, c.expected.outTangent, c.name);
     }
 
     // Through the mouse.
     Paths s(moving({positionKey(0, 100, 100, SpatialInterpolation::bezier, start), positionKey(1, 300, 100)}));
     const QPointF handle(130, 200);
-    ASSERT_EQ(s.overlay->targetAt(handle)->part, Part::outHandle);
+    ASSERT_EQ(s.overlay->targetAt(handle)->part, PathPart::outHandle);
     s.editor().selection().setSelectedKeyframes({});
     s.drag(handle, handle + QPointF(0, -30));
-    expectNear(s.key(0).spatialHandles.outTangent, {30, 30}, "mouse");
+    expectPathPointNear(s.key(0).spatialHandles.outTangent, {30, 30}, "mouse");
     EXPECT_EQ(s.key(0).spatialMode, SpatialInterpolation::bezier);
     EXPECT_TRUE(s.editor().selection().selectedKeyframes().isEmpty());
     EXPECT_EQ(s.undo().undoActionName(), QStringLiteral("Adjust Motion Path"));
@@ -308,9 +308,9 @@ TEST(MotionPathOverlayTest, FollowsTheValuesAStageDragHolds)
                       PropertyAddress::transform(s.layer().id, LayerTransform::Channel::position), QMTime::zero, true);
     const auto target = s.overlay->targetAt({150, 150});
     ASSERT_TRUE(target);
-    expectNear(target->control.point, {150, 150}, "held");
+    expectPathPointNear(target->control.point, {150, 150}, "held");
     // Nothing was written.
-    expectNear(s.keyPoint(0), {100, 100}, "stored");
+    expectPathPointNear(s.keyPoint(0), {100, 100}, "stored");
 }
 
 TEST(MotionPathOverlayTest, ALostDragClosesOnceWithItsNoteAndRecordsKeyframes)
@@ -326,8 +326,8 @@ TEST(MotionPathOverlayTest, ALostDragClosesOnceWithItsNoteAndRecordsKeyframes)
     }
     EXPECT_EQ(lines.count(QStringLiteral("path drag cancelled; closing Move Keyframe")), 1);
     EXPECT_FALSE(s.document().isInteracting());
-    expectNear(s.keyPoint(1), {320, 100}, "kept");
+    expectPathPointNear(s.keyPoint(1), {320, 100}, "kept");
     EXPECT_EQ(s.undo().undoActionName(), QStringLiteral("Move Keyframe"));
     s.release({340, 200});
-    expectNear(s.keyPoint(1), {320, 100}, "release after loss");
+    expectPathPointNear(s.keyPoint(1), {320, 100}, "release after loss");
 }

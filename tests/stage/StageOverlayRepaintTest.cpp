@@ -15,18 +15,18 @@ using namespace stageoverlay;
 
 namespace {
 
-Keyframe positionKey(double seconds, double x, double y)
+Keyframe repaintPositionKey(double seconds, double x, double y)
 {
     return Keyframe(QMTime::fromSeconds(seconds), PropertyValue::fromPoint(QMPoint(x, y)));
 }
 
 // A solid moving along a path of three keyframes, 0 s to 2 s, at height `y`.
-Layer moving(double y)
+Layer movingAtHeight(double y)
 {
     Layer layer = solid(60, y, 20, 20);
-    layer.transform.position =
-        AnimatedProperty(PropertyValue::fromPoint(QMPoint(60, y)),
-                         {positionKey(0, 60, y), positionKey(1, 200, y + 10), positionKey(2, 340, y)});
+    layer.transform.position = AnimatedProperty(
+        PropertyValue::fromPoint(QMPoint(60, y)),
+        {repaintPositionKey(0, 60, y), repaintPositionKey(1, 200, y + 10), repaintPositionKey(2, 340, y)});
     return layer;
 }
 
@@ -35,7 +35,7 @@ Layer moving(double y)
 template <class Overlay>
 std::vector<QRect> paintsOf(const std::function<void(OverlayStage<Overlay>&)>& edit)
 {
-    OverlayStage<Overlay> stage({moving(60), moving(240)});
+    OverlayStage<Overlay> stage({movingAtHeight(60), movingAtHeight(240)});
     stage.editor().selection().selectLayers({stage.layer(0).id, stage.layer(1).id});
     stage.overlay->show();
     stage.refresh();
@@ -91,7 +91,7 @@ TEST(StageOverlayRepaintTest, AMovedKeyframePaintsItsPathAgainAndNotTheOthers)
 
 TEST(StageOverlayRepaintTest, AMovedKeyframeSamplesItsPathAloneAgain)
 {
-    OverlayStage<MotionPathOverlay> stage({moving(60), moving(240)});
+    OverlayStage<MotionPathOverlay> stage({movingAtHeight(60), movingAtHeight(240)});
     stage.editor().selection().selectLayers({stage.layer(0).id, stage.layer(1).id});
     stage.overlay->show();
     stage.refresh();
@@ -141,19 +141,19 @@ void expectPartsPaintAsTheWhole(OverlayStage<Overlay>& stage, const std::vector<
 
 TEST(StageOverlayRepaintTest, APartOfThePathsOrBoxesPaintedAloneLooksAsInAWholePaint)
 {
-    Layer curved = moving(240);
+    Layer curved = movingAtHeight(240);
     for (Keyframe& key : curved.transform.position.keyframes) {
         key.spatialMode = SpatialInterpolation::bezier;
         key.spatialHandles = SpatialHandles(QMPoint(-30, 25), QMPoint(30, -25));
     }
     const std::vector<QRect> parts{QRect(150, 30, 60, 40), QRect(0, 0, 120, 300), QRect(190, 200, 30, 60),
                                    QRect(45, 225, 12, 12)};
-    OverlayStage<MotionPathOverlay> paths({moving(60), curved});
+    OverlayStage<MotionPathOverlay> paths({movingAtHeight(60), curved});
     paths.editor().selection().selectLayers({paths.layer(0).id, paths.layer(1).id});
     paths.refresh();
     expectPartsPaintAsTheWhole(paths, parts);
 
-    OverlayStage<ViewerTransformOverlay> boxes({moving(60), curved});
+    OverlayStage<ViewerTransformOverlay> boxes({movingAtHeight(60), curved});
     boxes.editor().selection().selectLayers({boxes.layer(0).id, boxes.layer(1).id});
     boxes.refresh();
     expectPartsPaintAsTheWhole(boxes, parts);

@@ -29,14 +29,14 @@ namespace {
 
 using StillClock = ManualClock;
 
-struct Stage {
+struct PictureStage {
     PlaybackController playback{std::make_unique<Player>(std::make_unique<StillClock>(), nullptr)};
     StageInteraction interaction;
     Composition composition = compositionOf(QMSize(64, 48), {solidLayer(QMColor(1, 0, 0, 1), {32, 24}, {32, 24})});
     QMProject project = QMProject::make({.compositions = CowVector<Composition>({composition})});
     StagePicture picture{&playback, &interaction};
 
-    Stage()
+    PictureStage()
     {
         composition.duration = QMTime::fromSeconds(1);
         project = QMProject::make({.compositions = CowVector<Composition>({composition})});
@@ -82,7 +82,7 @@ TEST(StagePictureTest, SourcesTakePrecedenceLiveDragThenSceneThenScrubImageThenP
     if (!testmedia::haveFfmpeg())
         GTEST_SKIP() << "no ffmpeg";
     setup();
-    Stage s;
+    PictureStage s;
 
     // Before the first build a drag has nothing to show live.
     s.drag(40);
@@ -147,7 +147,7 @@ TEST(StagePictureTest, AnUnrepresentableCompositionShowsNoLiveScene)
     if (!testmedia::haveFfmpeg())
         GTEST_SKIP() << "no ffmpeg";
     setup();
-    Stage s;
+    PictureStage s;
     ASSERT_TRUE(s.build());
     // Motion blur above one degree cannot be shown as sprites.
     Composition blurred = s.composition;
@@ -167,7 +167,7 @@ TEST(StagePictureTest, ADragPastTheBudgetShowsTheRenderedFrame)
     if (!testmedia::haveFfmpeg())
         GTEST_SKIP() << "no ffmpeg";
     setup();
-    Stage s;
+    PictureStage s;
     // A mask gives the solid a bitmap of its own.
     s.composition.update(s.composition.layers[0].id,
                          [](Layer& l) { l.masks = {LayerMask(MaskPath::ellipse(QMSize(32, 24)))}; });

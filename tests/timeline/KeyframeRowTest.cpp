@@ -17,7 +17,7 @@
 
 namespace {
 
-AnimatedProperty keyedAt(std::initializer_list<std::pair<double, double>> keys)
+AnimatedProperty keyedAtPairs(std::initializer_list<std::pair<double, double>> keys)
 {
     AnimatedProperty property = AnimatedProperty::fromDouble(0);
     std::vector<Keyframe> keyframes;
@@ -29,21 +29,21 @@ AnimatedProperty keyedAt(std::initializer_list<std::pair<double, double>> keys)
 
 // Two layers over 0 … 5 s: the first with opacity keyframes at 1 s and 2 s
 // and rotation keyframes at 3 s and 4 s, the second with opacity at 2 s.
-Composition keyed()
+Composition keyedComposition()
 {
     Composition shown = composition(2);
     shown.duration = seconds(10);
     for (size_t i = 0; i < shown.layers.size(); ++i)
         shown.layers.mutableAt(i).timeRange = QMTimeRange::fromStartEnd(QMTime::zero, seconds(5));
-    shown.layers.mutableAt(0).transform.opacity = keyedAt({{1, 0.2}, {2, 0.8}});
-    shown.layers.mutableAt(0).transform.rotation = keyedAt({{3, 0}, {4, 90}});
-    shown.layers.mutableAt(1).transform.opacity = keyedAt({{2, 1}});
+    shown.layers.mutableAt(0).transform.opacity = keyedAtPairs({{1, 0.2}, {2, 0.8}});
+    shown.layers.mutableAt(0).transform.rotation = keyedAtPairs({{3, 0}, {4, 90}});
+    shown.layers.mutableAt(1).transform.opacity = keyedAtPairs({{2, 1}});
     return shown;
 }
 
 class KeyframeFixture : public PanelFixture {
 public:
-    KeyframeFixture() : PanelFixture(keyed())
+    KeyframeFixture() : PanelFixture(keyedComposition())
     {
         for (const Layer& layer : shown().layers)
             editor().timelineView().expandPropertyRows(layer.id);
@@ -245,7 +245,7 @@ TEST(KeyframeRowTest, TheGlyphMenuOffersEasingsAndDeletesByTime)
 
 TEST(KeyframeRowTest, TheGroupHoldsTheSelectedKeyframesOfEveryLayerAndAlwaysTheAnchor)
 {
-    const Composition shown = keyed();
+    const Composition shown = keyedComposition();
     const std::vector<GraphCurve> first = GraphCurve::curves(shown.layers[0]);
     const std::vector<GraphCurve> second = GraphCurve::curves(shown.layers[1]);
     const Keyframe& anchor = first[0].keyframes()[0];

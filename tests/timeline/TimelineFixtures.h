@@ -15,6 +15,7 @@
 #include "timeline/TimelinePanelState.h"
 #include "timeline/track/TimelineTrackArea.h"
 #include "ui/theme/ThemePalette.h"
+#include "support/Seconds.h"
 
 #include <memory>
 #include <vector>
@@ -22,11 +23,6 @@
 inline QMTime frame(qint64 index)
 {
     return FrameRate::fps30.timeForFrame(index);
-}
-
-inline QMTime seconds(double value)
-{
-    return QMTime::fromSeconds(value);
 }
 
 // A solid layer over [start, end) seconds.

@@ -7,7 +7,7 @@
 
 namespace {
 
-AnimatedProperty keyed(double from, double to)
+AnimatedProperty keyedFromTo(double from, double to)
 {
     AnimatedProperty property = AnimatedProperty::fromDouble(from);
     property.setKeyframes({Keyframe(QMTime::zero, PropertyValue::fromDouble(from)),
@@ -15,7 +15,7 @@ AnimatedProperty keyed(double from, double to)
     return property;
 }
 
-Layer solid()
+Layer layoutSolid()
 {
     return LayerFactory::solidLayer(QMColor::white, Composition(), QMTime::zero);
 }
@@ -24,7 +24,7 @@ EffectInstance effect(const QString& kind, std::initializer_list<const char*> an
 {
     EffectInstance instance(kind);
     for (const char* parameter : animatedParameters)
-        instance.parameters[QString::fromUtf8(parameter)] = keyed(0, 10);
+        instance.parameters[QString::fromUtf8(parameter)] = keyedFromTo(0, 10);
     return instance;
 }
 
@@ -44,17 +44,17 @@ GraphCurve labelled(std::optional<QString> label)
 {
     return GraphCurve(
         PropertyAddress::effectParameter(QUuid::createUuid(), QUuid::createUuid(), QStringLiteral("radius")),
-        GraphComponent::scalar, keyed(0, 1), Qt::red, std::move(label));
+        GraphComponent::scalar, keyedFromTo(0, 1), Qt::red, std::move(label));
 }
 
 } // namespace
 
 TEST(TimelineLayoutTest, EffectParametersAreGroupedUnderOneHeaderPerEffect)
 {
-    Layer layer = solid();
-    layer.transform.opacity = keyed(0, 100);
+    Layer layer = layoutSolid();
+    layer.transform.opacity = keyedFromTo(0, 100);
     layer.masks = {LayerMask(MaskPath::rectangle(QMSize(4, 4)), QStringLiteral("Mask 1"))};
-    layer.masks[0].feather = keyed(0, 5);
+    layer.masks[0].feather = keyedFromTo(0, 5);
     layer.effects = {effect(QStringLiteral("blur.directional"), {"radius", "angle"}),
                      effect(QStringLiteral("no.such.effect"), {"b", "a"}), effect(QStringLiteral("sharpen"), {})};
     const std::vector<QString> expected = {QStringLiteral("Opacity 22"),   QStringLiteral("[Directional Blur] 18"),
@@ -97,9 +97,9 @@ TEST(TimelineLayoutTest, LabelsSplitAtTheFirstSeparator)
 TEST(TimelineLayoutTest, BlockAndContentHeightsCountOnlyExpandedRows)
 {
     TimelineViewState view;
-    Layer animated = solid();
+    Layer animated = layoutSolid();
     animated.effects = {effect(QStringLiteral("blur.directional"), {"radius", "angle"})};
-    const Layer still = solid();
+    const Layer still = layoutSolid();
 
     EXPECT_EQ(TimelineLayout::blockHeight(animated, 34, view), 34);
     view.expandPropertyRows(animated.id);

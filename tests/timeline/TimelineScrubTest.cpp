@@ -8,7 +8,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-QMTime frame(qint64 index)
+QMTime scrubFrame(qint64 index)
 {
     return FrameRate::fps30.timeForFrame(index);
 }
@@ -24,12 +24,12 @@ TEST(TimelineScrubTest, AScrubWhilePausedNeitherPausesNorResumes)
 {
     FakeScrubPlayer player;
     TimelineScrub scrub(player);
-    scrub.scrub(frame(3));
-    scrub.scrub(frame(9));
+    scrub.scrub(scrubFrame(3));
+    scrub.scrub(scrubFrame(9));
     scrub.endScrub();
     player.finishEnd();
     EXPECT_EQ(calls(player), (Calls{"begin", "scrub", "scrub", "end"}));
-    EXPECT_EQ(player.times.back(), frame(9));
+    EXPECT_EQ(player.times.back(), scrubFrame(9));
     // Ending again, or without a scrub, does nothing.
     scrub.endScrub();
     EXPECT_EQ(calls(player).size(), 4u);
@@ -40,10 +40,10 @@ TEST(TimelineScrubTest, PlaybackPausesForTheScrubAndResumesAfterThePreciseSeek)
     FakeScrubPlayer player;
     player.playing = true;
     TimelineScrub scrub(player);
-    scrub.scrub(frame(3));
+    scrub.scrub(scrubFrame(3));
     EXPECT_FALSE(player.playing);
     EXPECT_TRUE(scrub.wasPlayingBeforeScrub());
-    scrub.scrub(frame(5));
+    scrub.scrub(scrubFrame(5));
     scrub.endScrub();
     scrub.endScrub();
     EXPECT_FALSE(scrub.isScrubbing());
@@ -59,10 +59,10 @@ TEST(TimelineScrubTest, AQuickSecondScrubTakesThePendingResumeOver)
     FakeScrubPlayer player;
     player.playing = true;
     TimelineScrub scrub(player);
-    scrub.scrub(frame(3));
+    scrub.scrub(scrubFrame(3));
     scrub.endScrub();
     // The second scrub starts before the first one's end has finished.
-    scrub.scrub(frame(8));
+    scrub.scrub(scrubFrame(8));
     player.finishEnd();
     EXPECT_FALSE(player.playing) << "no playback in the middle of the second scrub";
     scrub.endScrub();

@@ -4,21 +4,22 @@
 
 namespace {
 
-using Tab = InspectorViewState::InspectorTab;
+using InspectorTab = InspectorViewState::InspectorTab;
 
 TEST(InspectorViewStateTest, ANewWindowShowsTheInspectorOnItsLayerTab)
 {
     const InspectorViewState inspector;
     EXPECT_TRUE(inspector.isInspectorVisible());
-    EXPECT_EQ(inspector.inspectorTab(), Tab::layer);
+    EXPECT_EQ(inspector.inspectorTab(), InspectorTab::layer);
 }
 
 TEST(InspectorViewStateTest, TabsAreFoundByTheirCapitalisedRawValueAndCarryTheirSymbol)
 {
-    EXPECT_EQ(fromRawValue<Tab>(QStringLiteral("Layer")), Tab::layer);
-    EXPECT_FALSE(fromRawValue<Tab>(QStringLiteral("layer")).has_value());
-    EXPECT_EQ(allCases<Tab>(), (std::vector<Tab>{Tab::layer, Tab::effects, Tab::composition}));
-    EXPECT_EQ(InspectorViewState::symbolName(Tab::effects), QStringLiteral("camera.filters"));
+    EXPECT_EQ(fromRawValue<InspectorTab>(QStringLiteral("Layer")), InspectorTab::layer);
+    EXPECT_FALSE(fromRawValue<InspectorTab>(QStringLiteral("layer")).has_value());
+    EXPECT_EQ(allCases<InspectorTab>(),
+              (std::vector<InspectorTab>{InspectorTab::layer, InspectorTab::effects, InspectorTab::composition}));
+    EXPECT_EQ(InspectorViewState::symbolName(InspectorTab::effects), QStringLiteral("camera.filters"));
 }
 
 } // namespace

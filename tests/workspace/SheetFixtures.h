@@ -39,7 +39,7 @@ inline QDialog* shownPresetAlert(const QWidget& sheet)
     throw std::runtime_error("no save-preset alert on show");
 }
 
-inline Layer solidLayer(double seconds)
+inline Layer solidLasting(double seconds)
 {
     return Layer(QStringLiteral("Solid"), LayerContent::solid(SolidContent(QMColor(1, 0, 0, 1), QMSize(32, 18))),
                  QMTimeRange(QMTime::zero, QMTime::fromSeconds(seconds)));
@@ -50,7 +50,7 @@ inline Layer solidLayer(double seconds)
 inline Composition composition(const QString& name, QMSize size = QMSize(1280, 720), bool audible = false)
 {
     Composition c = Composition::make({.name = name, .size = size});
-    std::vector<Layer> layers{solidLayer(10)};
+    std::vector<Layer> layers{solidLasting(10)};
     if (audible)
         layers.emplace_back(QStringLiteral("Voice"), LayerContent::audio(QUuid::createUuid()),
                             QMTimeRange(QMTime::zero, QMTime::fromSeconds(10)));

@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::optional<QString> text(const char* value)
+std::optional<QString> optionalText(const char* value)
 {
     if (!value)
         return std::nullopt;
@@ -40,7 +40,7 @@ TEST(StatusBarTest, TipWinsOverMessageWhichWinsOverTheIdleText)
     };
     for (const ContentCase& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.tip ? c.tip : "no tip") << " / " << (c.message ? c.message : "none"));
-        const StatusBar::Content content = StatusBar::content(text(c.tip), text(c.message));
+        const StatusBar::Content content = StatusBar::content(optionalText(c.tip), optionalText(c.message));
         EXPECT_EQ(content.iconName, QString::fromLatin1(c.icon));
         EXPECT_EQ(content.text, c.shown ? QString::fromUtf8(c.shown) : idle);
         EXPECT_EQ(content.textColor, c.primary ? QMTheme::Palette::textPrimary() : QMTheme::Palette::textSecondary());

@@ -13,7 +13,7 @@ namespace {
 const QSize defaultSize(WorkspaceWindow::defaultWidth, WorkspaceWindow::defaultHeight);
 const QSize leastSize(WorkspaceWindow::minimumWidth, WorkspaceWindow::minimumHeight);
 
-std::string text(const QRect& rect)
+std::string rectText(const QRect& rect)
 {
     QString said;
     QDebug(&said).nospace() << rect;
@@ -40,7 +40,7 @@ TEST(WindowPlacementTest, AFirstWindowIsShrunkToTheScreenAndCentred)
     };
     for (const Case& c : cases) {
         const QRect frame = WindowPlacement::firstFrame(defaultSize, leastSize, c.available, c.decoration);
-        EXPECT_EQ(frame, c.expected) << c.what << ": " << text(frame);
+        EXPECT_EQ(frame, c.expected) << c.what << ": " << rectText(frame);
     }
 }
 
@@ -72,7 +72,7 @@ TEST(WindowPlacementTest, AKeptFrameIsBroughtOntoTheScreensThereAreNow)
     };
     for (const Case& c : cases) {
         const QRect frame = WindowPlacement::visibleFrame(c.frame, leastSize, c.screens);
-        EXPECT_EQ(frame, c.expected) << c.what << ": " << text(frame);
+        EXPECT_EQ(frame, c.expected) << c.what << ": " << rectText(frame);
     }
     // With its decoration the window's title bar lies on the screen too.
     EXPECT_EQ(WindowPlacement::visibleFrame(QRect(0, 0, 1000, 700), leastSize, {laptop}, QMargins(2, 30, 2, 2)),

@@ -13,7 +13,7 @@
 
 namespace {
 
-FakeProviderServer::Request sentFor(const AICompletionRequest& request)
+FakeProviderServer::Request sentToOpenAI(const AICompletionRequest& request)
 {
     FakeProviderServer server;
     server.script(FakeProviderServer::Reply::json(R"({"choices":[{"message":{"content":"ok"}}]})"));
@@ -35,7 +35,7 @@ QJsonArray array(const char* json)
 TEST(AIOpenAIClientTest, TheRequestCarriesTheSystemMessageFirstAndEveryItemKind)
 {
     ensureCoreApplication();
-    const FakeProviderServer::Request sent = sentFor(richRequest());
+    const FakeProviderServer::Request sent = sentToOpenAI(richRequest());
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(sent.target, "/v1/chat/completions");
     EXPECT_EQ(sent.headers.value("authorization"), "Bearer sk-test");
@@ -69,7 +69,7 @@ TEST(AIOpenAIClientTest, EmptyPartsAreSentAsTheyAre)
         {AIConversationItem::assistant(std::nullopt, {}), AIConversationItem::assistant(QString(), {}),
          AIConversationItem::assistant(std::nullopt, {toolCall(QStringLiteral("a"), QStringLiteral("x"), QString())})},
         {}};
-    const QJsonObject body = sentFor(request).json();
+    const QJsonObject body = sentToOpenAI(request).json();
     EXPECT_EQ(keysOf(body), (QStringList{QStringLiteral("messages"), QStringLiteral("model")}));
     EXPECT_EQ(body.value(QStringLiteral("messages")).toArray(), array(R"([
         {"role":"system","content":""},

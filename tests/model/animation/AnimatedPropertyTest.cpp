@@ -1,5 +1,6 @@
 #include "model/animation/AnimatedProperty.h"
 #include "model/animation/SpatialPath.h"
+#include "support/Seconds.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,34 +9,29 @@
 
 namespace {
 
-QMTime sec(double s)
+Keyframe key(double at, double value, InterpolationMode mode = InterpolationMode::linear)
 {
-    return QMTime::fromSeconds(s);
+    return Keyframe(seconds(at), PropertyValue::fromDouble(value), mode);
 }
 
-Keyframe key(double seconds, double value, InterpolationMode mode = InterpolationMode::linear)
+Keyframe pointKey(double at, QMPoint p, std::optional<SpatialInterpolation> spatial = std::nullopt)
 {
-    return Keyframe(sec(seconds), PropertyValue::fromDouble(value), mode);
-}
-
-Keyframe pointKey(double seconds, QMPoint p, std::optional<SpatialInterpolation> spatial = std::nullopt)
-{
-    return Keyframe(sec(seconds), PropertyValue::fromPoint(p), InterpolationMode::linear, std::nullopt, spatial);
+    return Keyframe(seconds(at), PropertyValue::fromPoint(p), InterpolationMode::linear, std::nullopt, spatial);
 }
 
 TEST(AnimatedProperty, ConstantAndSingleKeyframe)
 {
     AnimatedProperty p = AnimatedProperty::fromDouble(7);
     EXPECT_FALSE(p.isAnimated());
-    EXPECT_EQ(p.doubleValueAt(sec(-3)), 7);
+    EXPECT_EQ(p.doubleValueAt(seconds(-3)), 7);
     p.setKeyframes({key(2, 3)});
     EXPECT_TRUE(p.isAnimated());
-    EXPECT_EQ(p.doubleValueAt(sec(0)), 3);
-    EXPECT_EQ(p.doubleValueAt(sec(9)), 3);
+    EXPECT_EQ(p.doubleValueAt(seconds(0)), 3);
+    EXPECT_EQ(p.doubleValueAt(seconds(9)), 3);
     // Typed getters fall back on another kind.
-    EXPECT_EQ(p.pointValueAt(sec(0), {4, 4}), QMPoint(4, 4));
-    EXPECT_EQ(AnimatedProperty::fromColor(QMColor::black).colorValueAt(sec(0)), QMColor::black);
-    EXPECT_EQ(AnimatedProperty::fromDouble(1).colorValueAt(sec(0)), QMColor::white);
+    EXPECT_EQ(p.pointValueAt(seconds(0), {4, 4}), QMPoint(4, 4));
+    EXPECT_EQ(AnimatedProperty::fromColor(QMColor::black).colorValueAt(seconds(0)), QMColor::black);
+    EXPECT_EQ(AnimatedProperty::fromDouble(1).colorValueAt(seconds(0)), QMColor::white);
 }
 
 TEST(AnimatedProperty, SegmentEasingBelongsToTheEarlierKeyframe)
@@ -53,30 +49,31 @@ TEST(AnimatedProperty, SegmentEasingBelongsToTheEarlierKeyframe)
     for (const Case& c : cases) {
         for (InterpolationMode second : {InterpolationMode::linear, InterpolationMode::hold}) {
             const AnimatedProperty p(PropertyValue::fromDouble(99), {key(0, 0, c.first), key(1, 10, second)});
-            EXPECT_DOUBLE_EQ(p.doubleValueAt(sec(c.at)), c.expected) << rawValue(c.first).toStdString() << " " << c.at;
+            EXPECT_DOUBLE_EQ(p.doubleValueAt(seconds(c.at)), c.expected)
+                << rawValue(c.first).toStdString() << " " << c.at;
         }
     }
 }
 
 TEST(AnimatedProperty, OvershootTravelsPastTheSegmentEnds)
 {
-    AnimatedProperty p(PropertyValue::fromDouble(0), {Keyframe(sec(0), PropertyValue::fromDouble(0),
+    AnimatedProperty p(PropertyValue::fromDouble(0), {Keyframe(seconds(0), PropertyValue::fromDouble(0),
                                                                InterpolationMode::bezier, BezierHandles::overshoot),
                                                       key(1, 100)});
-    EXPECT_GT(p.doubleValueAt(sec(0.5)), 100);
-    EXPECT_EQ(p.doubleValueAt(sec(1)), 100);
-    AnimatedProperty pos(PropertyValue::fromPoint({}), {Keyframe(sec(0), PropertyValue::fromPoint({0, 0}),
+    EXPECT_GT(p.doubleValueAt(seconds(0.5)), 100);
+    EXPECT_EQ(p.doubleValueAt(seconds(1)), 100);
+    AnimatedProperty pos(PropertyValue::fromPoint({}), {Keyframe(seconds(0), PropertyValue::fromPoint({0, 0}),
                                                                  InterpolationMode::bezier, BezierHandles::anticipate),
                                                         pointKey(1, {-100, 0})});
-    EXPECT_GT(pos.pointValueAt(sec(0.25)).x, 0); // pulls back before shooting off to the left
+    EXPECT_GT(pos.pointValueAt(seconds(0.25)).x, 0); // pulls back before shooting off to the left
 }
 
 TEST(AnimatedProperty, EqualTimesStartTheNextSegmentAtTheLastOfThem)
 {
     const AnimatedProperty p(PropertyValue::fromDouble(0), {key(0, 0), key(1, 10), key(1, 20), key(2, 40)});
-    EXPECT_DOUBLE_EQ(p.doubleValueAt(sec(0.5)), 5);
-    EXPECT_DOUBLE_EQ(p.doubleValueAt(sec(1)), 20);
-    EXPECT_DOUBLE_EQ(p.doubleValueAt(sec(1.5)), 30);
+    EXPECT_DOUBLE_EQ(p.doubleValueAt(seconds(0.5)), 5);
+    EXPECT_DOUBLE_EQ(p.doubleValueAt(seconds(1)), 20);
+    EXPECT_DOUBLE_EQ(p.doubleValueAt(seconds(1.5)), 30);
 }
 
 TEST(AnimatedProperty, PointSegmentsFollowStraightLinesOrCurves)
@@ -84,13 +81,13 @@ TEST(AnimatedProperty, PointSegmentsFollowStraightLinesOrCurves)
     const AnimatedProperty straight(
         PropertyValue::fromPoint({}),
         {pointKey(0, {0, 0}, SpatialInterpolation::linear), pointKey(1, {100, 50}, SpatialInterpolation::linear)});
-    EXPECT_EQ(straight.pointValueAt(sec(0.25)), QMPoint(25, 12.5));
+    EXPECT_EQ(straight.pointValueAt(seconds(0.25)), QMPoint(25, 12.5));
     AnimatedProperty curved(PropertyValue::fromPoint({}), {pointKey(0, {0, 0}, SpatialInterpolation::linear),
                                                            pointKey(1, {100, 0}, SpatialInterpolation::bezier)});
     curved.updateKeyframe(curved.keyframes[1].id, [](Keyframe& k) { k.spatialHandles = {{0, 100}, {}}; });
     // from (0,0) with no out tangent to (100,0) arriving along (0,100)
     const QMPoint expected = SpatialPath::point({0, 0}, {}, {100, 0}, {0, 100}, 0.5);
-    EXPECT_EQ(curved.pointValueAt(sec(0.5)), expected);
+    EXPECT_EQ(curved.pointValueAt(seconds(0.5)), expected);
     EXPECT_GT(expected.y, 0);
 }
 
@@ -122,30 +119,30 @@ TEST(AnimatedProperty, AutomaticTangentsFollowNeighbours)
 TEST(AnimatedProperty, SetValueKeysOnlyWhenAnimatedOrAnimating)
 {
     AnimatedProperty p = AnimatedProperty::fromDouble(1);
-    p.setValue(PropertyValue::fromDouble(2), sec(1), false);
+    p.setValue(PropertyValue::fromDouble(2), seconds(1), false);
     EXPECT_EQ(p.baseValue, PropertyValue::fromDouble(2));
     EXPECT_FALSE(p.isAnimated());
 
-    p.setValue(PropertyValue::fromDouble(3), sec(1), true);
+    p.setValue(PropertyValue::fromDouble(3), seconds(1), true);
     EXPECT_EQ(p.baseValue, PropertyValue::fromDouble(3));
     ASSERT_EQ(p.keyframes.size(), 1u);
 
-    p.setValue(PropertyValue::fromDouble(4), sec(2), false);
+    p.setValue(PropertyValue::fromDouble(4), seconds(2), false);
     EXPECT_EQ(p.baseValue, PropertyValue::fromDouble(3));
     EXPECT_EQ(p.keyframes.size(), 2u);
 }
 
 TEST(AnimatedProperty, UpsertContinuesTheSplitSegmentsEasing)
 {
-    AnimatedProperty p(PropertyValue::fromDouble(0), {Keyframe(sec(0), PropertyValue::fromDouble(0),
+    AnimatedProperty p(PropertyValue::fromDouble(0), {Keyframe(seconds(0), PropertyValue::fromDouble(0),
                                                                InterpolationMode::bezier, BezierHandles::glide),
                                                       key(2, 10, InterpolationMode::easeOut)});
-    p.upsertKeyframe(PropertyValue::fromDouble(5), sec(1), std::nullopt, std::nullopt);
+    p.upsertKeyframe(PropertyValue::fromDouble(5), seconds(1), std::nullopt, std::nullopt);
     ASSERT_EQ(p.keyframes.size(), 3u);
     EXPECT_EQ(p.keyframes[1].mode, InterpolationMode::bezier);
     EXPECT_EQ(p.keyframes[1].handles, BezierHandles::glide);
 
-    p.upsertKeyframe(PropertyValue::fromDouble(-1), sec(-1), std::nullopt, std::nullopt);
+    p.upsertKeyframe(PropertyValue::fromDouble(-1), seconds(-1), std::nullopt, std::nullopt);
     EXPECT_EQ(p.keyframes[0].mode, InterpolationMode::linear);
     EXPECT_FALSE(p.keyframes[0].handles.has_value());
 
@@ -157,7 +154,7 @@ TEST(AnimatedProperty, UpsertContinuesTheSplitSegmentsEasing)
     EXPECT_EQ(p.keyframes[3].value, PropertyValue::fromDouble(11));
 
     AnimatedProperty q(PropertyValue::fromDouble(0), {key(0, 0), key(1, 10)});
-    q.addKeyframe(sec(0.5));
+    q.addKeyframe(seconds(0.5));
     EXPECT_EQ(q.keyframes[1].value, PropertyValue::fromDouble(5));
 }
 
@@ -165,7 +162,7 @@ TEST(AnimatedProperty, RemoveMoveShiftAndAlign)
 {
     AnimatedProperty p(PropertyValue::fromDouble(0), {key(0, 0), key(1, 10)});
     AnimatedProperty frozen = p;
-    frozen.removeAllKeyframes(sec(0.5));
+    frozen.removeAllKeyframes(seconds(0.5));
     EXPECT_FALSE(frozen.isAnimated());
     EXPECT_EQ(frozen.baseValue, PropertyValue::fromDouble(5));
     AnimatedProperty cleared = p;
@@ -173,18 +170,18 @@ TEST(AnimatedProperty, RemoveMoveShiftAndAlign)
     EXPECT_EQ(cleared.baseValue, PropertyValue::fromDouble(0));
 
     AnimatedProperty moved = p;
-    moved.moveKeyframe(p.keyframes[0].id, sec(1));
+    moved.moveKeyframe(p.keyframes[0].id, seconds(1));
     ASSERT_EQ(moved.keyframes.size(), 1u);
     EXPECT_EQ(moved.keyframes[0].id, p.keyframes[0].id);
     moved = p;
-    moved.moveKeyframe(p.keyframes[0].id, sec(3));
+    moved.moveKeyframe(p.keyframes[0].id, seconds(3));
     EXPECT_EQ(moved.keyframes[1].id, p.keyframes[0].id);
 
     AnimatedProperty shifted = p;
     shifted.shiftKeyframes(QMTime::zero);
     EXPECT_EQ(shifted, p);
-    shifted.shiftKeyframes(sec(-2));
-    EXPECT_EQ(shifted.keyframes[0].time, sec(-2));
+    shifted.shiftKeyframes(seconds(-2));
+    EXPECT_EQ(shifted.keyframes[0].time, seconds(-2));
 
     AnimatedProperty aligned(PropertyValue::fromDouble(0), {key(0.05, 1)});
     aligned.alignKeyframes(FrameRate::fps30);

@@ -10,7 +10,7 @@
 namespace {
 
 using M = InterpolationMode;
-const double nan = std::numeric_limits<double>::quiet_NaN();
+const double quietNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(InterpolationMode, NamesAndOrder)
 {
@@ -62,7 +62,7 @@ TEST(Easing, FixedCurves)
 TEST(Easing, NotANumberProgressCountsAsTheStart)
 {
     for (M mode : allCases<M>())
-        EXPECT_EQ(Easing::apply(mode, std::nullopt, nan), 0) << rawValue(mode).toStdString();
+        EXPECT_EQ(Easing::apply(mode, std::nullopt, quietNaN), 0) << rawValue(mode).toStdString();
 }
 
 TEST(Easing, BezierPresets)
@@ -104,7 +104,7 @@ TEST(Easing, CubicBezierEndsAreExact)
         };
         EXPECT_EQ(at(0), 0);
         EXPECT_EQ(at(-1), 0);
-        EXPECT_EQ(at(nan), 0);
+        EXPECT_EQ(at(quietNaN), 0);
         EXPECT_EQ(at(1), 1);
         EXPECT_EQ(at(2), 1);
         EXPECT_EQ(at(std::numeric_limits<double>::infinity()), 1);
@@ -130,7 +130,7 @@ TEST(Easing, SolverStaysBoundedOutsideItsRange)
 {
     // Handles outside the range the solver assumes must not hang it.
     EXPECT_TRUE(std::isfinite(Easing::cubicBezier(0.5, 2.5, 0, -1.5, 1)));
-    Easing::cubicBezier(0.5, nan, 0, nan, 1);
+    Easing::cubicBezier(0.5, quietNaN, 0, quietNaN, 1);
 }
 
 TEST(BezierHandles, PresetsAndEquality)

@@ -1,6 +1,7 @@
 #include "model/animation/FrameRate.h"
 
 #include "model/DecodeFailure.h"
+#include "support/Seconds.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,11 +14,11 @@
 
 namespace {
 
-constexpr qint64 kMax = std::numeric_limits<qint64>::max();
-constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+constexpr qint64 kMaxTicks = std::numeric_limits<qint64>::max();
+constexpr qint64 kMinTicks = std::numeric_limits<qint64>::min();
 constexpr qint32 kMax32 = std::numeric_limits<qint32>::max();
 
-std::pair<qint64, qint32> ticks(const QMTime& t)
+std::pair<qint64, qint32> ticksOf(const QMTime& t)
 {
     return {t.value, t.timescale};
 }
@@ -25,11 +26,6 @@ std::pair<qint64, qint32> ticks(const QMTime& t)
 std::pair<qint32, qint32> fraction(const FrameRate& r)
 {
     return {r.numerator, r.denominator};
-}
-
-QMTime secs(double s)
-{
-    return QMTime::fromSeconds(s);
 }
 
 TEST(FrameRate, NonPositivePartsAreAProgrammingError)
@@ -106,19 +102,19 @@ TEST(FrameRate, StandardRates)
 
         // Every frame start of a standard rate survives the default timescale and back.
         const QMTime one = row.rate.frameDuration();
-        EXPECT_EQ(ticks(one), std::make_pair(qint64(row.fraction.second), row.fraction.first));
+        EXPECT_EQ(ticksOf(one), std::make_pair(qint64(row.fraction.second), row.fraction.first));
         EXPECT_EQ(one.converted(QMTime::defaultTimescale).value, row.ticksAt600000);
         for (qint64 frame : {qint64(-7), qint64(1), qint64(12345), qint64(86400) * 60 * 24}) {
             const QMTime start = row.rate.timeForFrame(frame);
             const QMTime atDefault = start.converted(QMTime::defaultTimescale);
             EXPECT_EQ(atDefault.value, frame * row.ticksAt600000);
-            EXPECT_EQ(ticks(atDefault.converted(row.rate.numerator)), ticks(start));
+            EXPECT_EQ(ticksOf(atDefault.converted(row.rate.numerator)), ticksOf(start));
             EXPECT_EQ(row.rate.frameIndexAt(atDefault), frame) << row.name << " frame " << frame;
         }
 
         const MediaTime media = row.rate.mediaFrameDuration();
         EXPECT_TRUE(media.isNumeric());
-        EXPECT_EQ(std::make_pair(media.value, media.timescale), ticks(one));
+        EXPECT_EQ(std::make_pair(media.value, media.timescale), ticksOf(one));
     }
     EXPECT_EQ(FrameRate(), FrameRate::fps30);
 }
@@ -152,20 +148,20 @@ TEST(FrameRate, EqualityIsByFieldsNotByValue)
 TEST(FrameRate, FramesOfTimes)
 {
     const FrameRate ntsc = FrameRate::fps29_97;
-    EXPECT_EQ(ntsc.frameIndexAt(secs(0.5)), 14);  // 14.985 floors
-    EXPECT_EQ(ntsc.frameCountFor(secs(10)), 300); // 299.7 rounds
-    EXPECT_EQ(ticks(ntsc.timeForFrame(1)), std::make_pair(qint64(1001), 30000));
+    EXPECT_EQ(ntsc.frameIndexAt(seconds(0.5)), 14);  // 14.985 floors
+    EXPECT_EQ(ntsc.frameCountFor(seconds(10)), 300); // 299.7 rounds
+    EXPECT_EQ(ticksOf(ntsc.timeForFrame(1)), std::make_pair(qint64(1001), 30000));
 
     const FrameRate thirty = FrameRate::fps30;
-    EXPECT_EQ(ticks(thirty.snapped(secs(0.5))), std::make_pair(qint64(15), 30));
-    EXPECT_EQ(ticks(thirty.snapped(secs(0.51))), std::make_pair(qint64(15), 30));
-    EXPECT_EQ(ticks(thirty.snapped(QMTime(20000, 600000))), std::make_pair(qint64(1), 30)); // already a frame start
+    EXPECT_EQ(ticksOf(thirty.snapped(seconds(0.5))), std::make_pair(qint64(15), 30));
+    EXPECT_EQ(ticksOf(thirty.snapped(seconds(0.51))), std::make_pair(qint64(15), 30));
+    EXPECT_EQ(ticksOf(thirty.snapped(QMTime(20000, 600000))), std::make_pair(qint64(1), 30)); // already a frame start
     // A hundred-millionth of a second before frame 1 already counts as frame 1.
     EXPECT_EQ(thirty.frameIndexAt(QMTime(10000000 - 3, 300000000)), 1);
     EXPECT_EQ(thirty.frameIndexAt(QMTime(10000000 - 300, 300000000)), 0);
     // Flooring goes towards minus infinity.
-    EXPECT_EQ(thirty.frameIndexAt(secs(-0.01)), -1);
-    EXPECT_EQ(ticks(thirty.snapped(secs(-0.01))), std::make_pair(qint64(-1), 30));
+    EXPECT_EQ(thirty.frameIndexAt(seconds(-0.01)), -1);
+    EXPECT_EQ(ticksOf(thirty.snapped(seconds(-0.01))), std::make_pair(qint64(-1), 30));
 
     // Counting rounds halves away from zero, where the index floors: 10.5 frames at 2 fps.
     const FrameRate two(2, 1);
@@ -177,13 +173,13 @@ TEST(FrameRate, FramesOfTimes)
 TEST(FrameRate, ResultsBeyond64BitsSaturate)
 {
     const FrameRate rate = FrameRate::fps59_94;
-    EXPECT_EQ(rate.frameIndexAt(QMTime(kMax, 1)), kMax);
-    EXPECT_EQ(rate.frameIndexAt(QMTime(kMin, 1)), kMin);
-    EXPECT_EQ(rate.frameCountFor(QMTime(kMax, 1)), kMax);
-    EXPECT_EQ(rate.frameCountFor(QMTime(kMin, 1)), kMin);
-    EXPECT_EQ(ticks(rate.timeForFrame(kMax)), std::make_pair(kMax, 60000));
-    EXPECT_EQ(ticks(rate.timeForFrame(kMin)), std::make_pair(kMin, 60000));
-    EXPECT_EQ(ticks(rate.timeForFrame(kMax / 1001)), std::make_pair(kMax / 1001 * 1001, 60000));
+    EXPECT_EQ(rate.frameIndexAt(QMTime(kMaxTicks, 1)), kMaxTicks);
+    EXPECT_EQ(rate.frameIndexAt(QMTime(kMinTicks, 1)), kMinTicks);
+    EXPECT_EQ(rate.frameCountFor(QMTime(kMaxTicks, 1)), kMaxTicks);
+    EXPECT_EQ(rate.frameCountFor(QMTime(kMinTicks, 1)), kMinTicks);
+    EXPECT_EQ(ticksOf(rate.timeForFrame(kMaxTicks)), std::make_pair(kMaxTicks, 60000));
+    EXPECT_EQ(ticksOf(rate.timeForFrame(kMinTicks)), std::make_pair(kMinTicks, 60000));
+    EXPECT_EQ(ticksOf(rate.timeForFrame(kMaxTicks / 1001)), std::make_pair(kMaxTicks / 1001 * 1001, 60000));
 }
 
 TEST(FrameRate, Json)
@@ -227,17 +223,17 @@ TEST(Timecode, Formatting)
         const char* full;
         const char* shortForm;
     } cases[] = {
-        {thirty, secs(3725.5), "01:02:05:15", "01:02:05:15"},
-        {thirty, secs(-1), "00:00:00:00", "00:00:00"},
-        {thirty, secs(360000), "100:00:00:00", "100:00:00:00"}, // hours neither wrap nor truncate
-        {thirty, secs(5), "00:00:05:00", "00:05:00"},
-        {thirty, secs(59 * 60 + 59 + 29.0 / 30), "00:59:59:29", "59:59:29"},
+        {thirty, seconds(3725.5), "01:02:05:15", "01:02:05:15"},
+        {thirty, seconds(-1), "00:00:00:00", "00:00:00"},
+        {thirty, seconds(360000), "100:00:00:00", "100:00:00:00"}, // hours neither wrap nor truncate
+        {thirty, seconds(5), "00:00:05:00", "00:05:00"},
+        {thirty, seconds(59 * 60 + 59 + 29.0 / 30), "00:59:59:29", "59:59:29"},
         {thirty, QMTime(1, 30) - QMTime(1, 600000), "00:00:00:00", "00:00:00"},
         // Non-drop-frame: timecode runs behind the clock at 29.97.
-        {ntsc, secs(60), "00:00:59:28", "00:59:28"},
+        {ntsc, seconds(60), "00:00:59:28", "00:59:28"},
         {ntsc, FrameRate::fps29_97.timeForFrame(1800), "00:01:00:00", "01:00:00"},
         // A nominal rate of 1 for rates below one frame a second.
-        {Timecode(FrameRate(1, 3)), secs(10), "00:00:03:00", "00:03:00"},
+        {Timecode(FrameRate(1, 3)), seconds(10), "00:00:03:00", "00:03:00"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.timecode.stringFor(c.t).toStdString(), c.full) << c.t.description().toStdString();
@@ -245,7 +241,7 @@ TEST(Timecode, Formatting)
     }
     EXPECT_EQ(Timecode(FrameRate::fps25).frameRate, FrameRate::fps25);
     // The largest frame index still formats, with every digit of the hours.
-    EXPECT_EQ(Timecode(FrameRate(1, 1)).stringFor(QMTime(kMax, 1)).toStdString(), "2562047788015215:30:07:00");
+    EXPECT_EQ(Timecode(FrameRate(1, 1)).stringFor(QMTime(kMaxTicks, 1)).toStdString(), "2562047788015215:30:07:00");
 }
 
 TEST(Timecode, Parsing)
@@ -290,13 +286,13 @@ TEST(Timecode, Parsing)
         const std::optional<QMTime> t = thirty.timeFrom(c.text);
         ASSERT_EQ(t.has_value(), c.frame.has_value()) << c.text.toStdString();
         if (t) {
-            EXPECT_EQ(ticks(*t), std::make_pair(*c.frame, 30)) << c.text.toStdString();
+            EXPECT_EQ(ticksOf(*t), std::make_pair(*c.frame, 30)) << c.text.toStdString();
         }
     }
 
     const std::optional<QMTime> minute = Timecode(FrameRate::fps29_97).timeFrom(QStringLiteral("00:01:00:00"));
     ASSERT_TRUE(minute);
-    EXPECT_EQ(ticks(*minute), std::make_pair(qint64(1800 * 1001), 30000));
+    EXPECT_EQ(ticksOf(*minute), std::make_pair(qint64(1800 * 1001), 30000));
 
     // A frame count that fits but whose tick count would not gives no time.
     EXPECT_FALSE(Timecode(FrameRate::fps29_97).timeFrom(QStringLiteral("300000000000000000:0")).has_value());
@@ -309,11 +305,11 @@ TEST(Timecode, FormattedTextsParseBackToTheFrameStart)
          {FrameRate::fps23_976, FrameRate::fps25, FrameRate::fps29_97, FrameRate::fps60, FrameRate(12500, 1000)}) {
         const Timecode timecode(rate);
         for (double s : {0.0, 0.01, 1.0, 59.99, 61.5, 3599.98, 3725.5, 90000.123}) {
-            const QMTime t = secs(s);
+            const QMTime t = seconds(s);
             for (const QString& text : {timecode.stringFor(t), timecode.shortStringFor(t)}) {
                 const std::optional<QMTime> back = timecode.timeFrom(text);
                 ASSERT_TRUE(back) << text.toStdString();
-                EXPECT_EQ(ticks(*back), ticks(rate.snapped(t))) << rate.displayName().toStdString() << " " << s;
+                EXPECT_EQ(ticksOf(*back), ticksOf(rate.snapped(t))) << rate.displayName().toStdString() << " " << s;
             }
         }
     }

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* kId = "6F1C2B0A-93D4-4C1E-8A77-0123456789AB";
+const char* kKeyframeId = "6F1C2B0A-93D4-4C1E-8A77-0123456789AB";
 
 TEST(Keyframe, SpatialModeFollowsValueKindUnlessGiven)
 {
@@ -61,9 +61,9 @@ TEST(Keyframe, ReadsDefaultsForOptionalKeys)
 {
     const auto text = QStringLiteral(R"({"id":"%1","t":{"v":600000,"ts":600000},"v":{"t":"pt","v":{"x":1,"y":2}},
         "m":null,"h":null,"extra":1})")
-                          .arg(QString::fromLatin1(kId).toLower());
+                          .arg(QString::fromLatin1(kKeyframeId).toLower());
     const Keyframe k = fromJson<Keyframe>(QJsonDocument::fromJson(text.toUtf8()).object());
-    EXPECT_EQ(k.id, QUuid::fromString(QString::fromLatin1(kId)));
+    EXPECT_EQ(k.id, QUuid::fromString(QString::fromLatin1(kKeyframeId)));
     EXPECT_EQ(k.mode, InterpolationMode::linear);
     EXPECT_FALSE(k.handles.has_value());
     EXPECT_EQ(k.spatialMode, SpatialInterpolation::linear); // not derived from the point value
@@ -73,7 +73,7 @@ TEST(Keyframe, ReadsDefaultsForOptionalKeys)
     const auto spatial =
         QStringLiteral(R"({"id":"%1","t":{"v":1,"ts":30},"v":{"t":"pt","v":{"x":1,"y":2}},"m":null,"h":null,
         "sm":"bezier","sh":{"inTangent":{"x":-1,"y":0},"outTangent":{"x":1,"y":0}}})")
-            .arg(QString::fromLatin1(kId));
+            .arg(QString::fromLatin1(kKeyframeId));
     const Keyframe s = fromJson<Keyframe>(QJsonDocument::fromJson(spatial.toUtf8()).object());
     EXPECT_EQ(s.spatialMode, SpatialInterpolation::bezier);
     EXPECT_EQ(s.spatialHandles, (SpatialHandles{{-1, 0}, {1, 0}}));
@@ -82,13 +82,13 @@ TEST(Keyframe, ReadsDefaultsForOptionalKeys)
 TEST(Keyframe, RejectsBadInput)
 {
     const QString base =
-        QStringLiteral(R"("id":"%1","t":{"v":1,"ts":30},"v":{"t":"d","v":1})").arg(QString::fromLatin1(kId));
+        QStringLiteral(R"("id":"%1","t":{"v":1,"ts":30},"v":{"t":"d","v":1})").arg(QString::fromLatin1(kKeyframeId));
     struct Case {
         QString json;
         DecodeError::Kind kind;
     } cases[] = {
         {QStringLiteral(R"({"t":{"v":1,"ts":30},"v":{"t":"d","v":1}})"), DecodeError::Kind::KeyNotFound},
-        {QStringLiteral(R"({"id":"%1","t":null,"v":{"t":"d","v":1}})").arg(QString::fromLatin1(kId)),
+        {QStringLiteral(R"({"id":"%1","t":null,"v":{"t":"d","v":1}})").arg(QString::fromLatin1(kKeyframeId)),
          DecodeError::Kind::KeyNotFound},
         {QStringLiteral(R"({"id":"nope","t":{"v":1,"ts":30},"v":{"t":"d","v":1}})"), DecodeError::Kind::DataCorrupted},
         {QStringLiteral("{") + base + QStringLiteral(R"(,"m":"EaseIn"})"), DecodeError::Kind::DataCorrupted},

@@ -17,8 +17,8 @@ static void PrintTo(const PropertyValue& value, std::ostream* os)
 namespace {
 
 using PV = PropertyValue;
-const double nan = std::numeric_limits<double>::quiet_NaN();
-const double inf = std::numeric_limits<double>::infinity();
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double infinity = std::numeric_limits<double>::infinity();
 constexpr qint64 int64Max = std::numeric_limits<qint64>::max();
 constexpr qint64 int64Min = std::numeric_limits<qint64>::min();
 
@@ -76,8 +76,8 @@ TEST(PropertyValue, NumericReadings)
         {PV::fromDouble(-2.5), -2.5, true, -3},
         {PV::fromDouble(2.4999), 2.4999, true, 2},
         // No integer reading of NaN; infinities and huge numbers saturate.
-        {PV::fromDouble(inf), inf, true, int64Max},
-        {PV::fromDouble(-inf), -inf, true, int64Min},
+        {PV::fromDouble(infinity), infinity, true, int64Max},
+        {PV::fromDouble(-infinity), -infinity, true, int64Min},
         {PV::fromDouble(1e300), 1e300, true, int64Max},
         {PV::fromDouble(-9.3e18), -9.3e18, true, int64Min},
         {PV::fromInteger(int64Max), double(int64Max), true, int64Max},
@@ -93,8 +93,8 @@ TEST(PropertyValue, NumericReadings)
         EXPECT_EQ(c.value.integerValue(), c.asInteger);
     }
     // NaN is not 0, so it reads as true; it has no nearest integer.
-    EXPECT_EQ(PV::fromDouble(nan).boolValue(), true);
-    EXPECT_EQ(PV::fromDouble(nan).integerValue(), std::nullopt);
+    EXPECT_EQ(PV::fromDouble(notANumber).boolValue(), true);
+    EXPECT_EQ(PV::fromDouble(notANumber).integerValue(), std::nullopt);
 }
 
 TEST(PropertyValue, OtherReadingsOnlyForTheirOwnKind)
@@ -265,9 +265,9 @@ TEST(PropertyValue, InterpolationEndsAreExactCopies)
     const QString decomposed = QString::fromUtf8("e\u0301");
     EXPECT_EQ(PV::fromText(QStringLiteral("x")).interpolated(PV::fromText(decomposed), 1).stringValue(), decomposed);
     // A NaN progress stays at the start, switching kinds included.
-    EXPECT_EQ(PV::fromDouble(2).interpolated(PV::fromDouble(4), nan), PV::fromDouble(2));
-    EXPECT_EQ(PV::fromBool(false).interpolated(PV::fromBool(true), nan), PV::fromBool(false));
-    EXPECT_EQ(PV::fromMaskPath(sampleMask()).interpolated(PV::fromMaskPath(MaskPath()), nan),
+    EXPECT_EQ(PV::fromDouble(2).interpolated(PV::fromDouble(4), notANumber), PV::fromDouble(2));
+    EXPECT_EQ(PV::fromBool(false).interpolated(PV::fromBool(true), notANumber), PV::fromBool(false));
+    EXPECT_EQ(PV::fromMaskPath(sampleMask()).interpolated(PV::fromMaskPath(MaskPath()), notANumber),
               PV::fromMaskPath(sampleMask()));
 }
 

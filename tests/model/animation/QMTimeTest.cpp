@@ -1,6 +1,7 @@
 #include "model/animation/QMTime.h"
 
 #include "model/DecodeFailure.h"
+#include "support/Seconds.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,11 +28,6 @@ std::pair<qint64, qint32> ticks(const QMTime& t)
     return {t.value, t.timescale};
 }
 
-QMTime secs(double s)
-{
-    return QMTime::fromSeconds(s);
-}
-
 TEST(QMTime, FromSecondsRoundsHalfAwayFromZeroAndSaturates)
 {
     struct Case {
@@ -55,7 +51,7 @@ TEST(QMTime, FromSecondsRoundsHalfAwayFromZeroAndSaturates)
         EXPECT_EQ(ticks(QMTime::fromSeconds(c.seconds, c.timescale)), std::make_pair(c.value, c.timescale))
             << c.seconds << " at " << c.timescale;
     }
-    EXPECT_EQ(ticks(secs(1.5)), std::make_pair(qint64(900000), QMTime::defaultTimescale));
+    EXPECT_EQ(ticks(seconds(1.5)), std::make_pair(qint64(900000), QMTime::defaultTimescale));
     EXPECT_EQ(ticks(QMTime::zero), std::make_pair(qint64(0), 600000));
 }
 
@@ -273,21 +269,21 @@ TEST(QMTime, JsonRejectsIncompleteOrMistypedTimes)
 
 TEST(QMTimeRange, ContainsIsHalfOpen)
 {
-    const QMTimeRange r = QMTimeRange::fromStartEnd(secs(0), secs(1));
-    EXPECT_TRUE(r.contains(secs(0)));
+    const QMTimeRange r = QMTimeRange::fromStartEnd(seconds(0), seconds(1));
+    EXPECT_TRUE(r.contains(seconds(0)));
     EXPECT_TRUE(r.contains(QMTime(29, 30)));
-    EXPECT_FALSE(r.contains(secs(1)));
+    EXPECT_FALSE(r.contains(seconds(1)));
     EXPECT_FALSE(r.contains(QMTime(1, 1)));
-    EXPECT_FALSE(r.contains(secs(-0.001)));
-    EXPECT_EQ(r.end(), secs(1));
+    EXPECT_FALSE(r.contains(seconds(-0.001)));
+    EXPECT_EQ(r.end(), seconds(1));
     EXPECT_FALSE(r.isEmpty());
 
     // A backwards range has a negative duration, is empty and holds nothing.
-    const QMTimeRange backwards = QMTimeRange::fromStartEnd(secs(1), secs(0.5));
+    const QMTimeRange backwards = QMTimeRange::fromStartEnd(seconds(1), seconds(0.5));
     EXPECT_EQ(ticks(backwards.duration), std::make_pair(qint64(-300000), 600000));
     EXPECT_TRUE(backwards.isEmpty());
     for (double s : {0.5, 0.75, 1.0})
-        EXPECT_FALSE(backwards.contains(secs(s))) << s;
+        EXPECT_FALSE(backwards.contains(seconds(s))) << s;
     EXPECT_TRUE(QMTimeRange::zero.isEmpty());
 }
 
@@ -299,19 +295,19 @@ TEST(QMTimeRange, IntersectionAndOverlap)
         std::optional<QMTimeRange> overlap;
     } cases[] = {
         // Touching ranges do not overlap.
-        {QMTimeRange::fromStartEnd(secs(0), secs(1)), QMTimeRange::fromStartEnd(secs(1), secs(2)), false,
+        {QMTimeRange::fromStartEnd(seconds(0), seconds(1)), QMTimeRange::fromStartEnd(seconds(1), seconds(2)), false,
          std::nullopt},
-        {QMTimeRange::fromStartEnd(secs(0), secs(2)), QMTimeRange::fromStartEnd(secs(1), secs(3)), true,
-         QMTimeRange::fromStartEnd(secs(1), secs(2))},
-        {QMTimeRange::fromStartEnd(secs(1), secs(3)), QMTimeRange::fromStartEnd(secs(0), secs(2)), true,
-         QMTimeRange::fromStartEnd(secs(1), secs(2))},
-        {QMTimeRange::fromStartEnd(secs(0), secs(4)), QMTimeRange::fromStartEnd(secs(1), secs(2)), true,
-         QMTimeRange::fromStartEnd(secs(1), secs(2))},
-        {QMTimeRange::fromStartEnd(secs(0), secs(1)), QMTimeRange::fromStartEnd(secs(5), secs(6)), false,
+        {QMTimeRange::fromStartEnd(seconds(0), seconds(2)), QMTimeRange::fromStartEnd(seconds(1), seconds(3)), true,
+         QMTimeRange::fromStartEnd(seconds(1), seconds(2))},
+        {QMTimeRange::fromStartEnd(seconds(1), seconds(3)), QMTimeRange::fromStartEnd(seconds(0), seconds(2)), true,
+         QMTimeRange::fromStartEnd(seconds(1), seconds(2))},
+        {QMTimeRange::fromStartEnd(seconds(0), seconds(4)), QMTimeRange::fromStartEnd(seconds(1), seconds(2)), true,
+         QMTimeRange::fromStartEnd(seconds(1), seconds(2))},
+        {QMTimeRange::fromStartEnd(seconds(0), seconds(1)), QMTimeRange::fromStartEnd(seconds(5), seconds(6)), false,
          std::nullopt},
         // A zero-length range inside another intersects it, yet leaves no overlap.
-        {QMTimeRange::fromStartEnd(secs(0), secs(2)), QMTimeRange(secs(1), QMTime::zero), true, std::nullopt},
-        {QMTimeRange(secs(1), QMTime::zero), QMTimeRange::fromStartEnd(secs(0), secs(2)), true, std::nullopt},
+        {QMTimeRange::fromStartEnd(seconds(0), seconds(2)), QMTimeRange(seconds(1), QMTime::zero), true, std::nullopt},
+        {QMTimeRange(seconds(1), QMTime::zero), QMTimeRange::fromStartEnd(seconds(0), seconds(2)), true, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.a.intersects(c.b), c.intersects);
@@ -333,23 +329,23 @@ TEST(QMTimeRange, IntersectionTiesTakeTheOtherStartAndThisEnd)
 
 TEST(QMTimeRange, OffsetShiftEqualityAndHash)
 {
-    const QMTimeRange r(secs(2), secs(3));
+    const QMTimeRange r(seconds(2), seconds(3));
     EXPECT_EQ(ticks(r.offsetOf(QMTime(5, 2))), std::make_pair(qint64(300000), 600000));
-    EXPECT_EQ(ticks(r.offsetOf(secs(1))), std::make_pair(qint64(-600000), 600000));
+    EXPECT_EQ(ticks(r.offsetOf(seconds(1))), std::make_pair(qint64(-600000), 600000));
     const QMTimeRange moved = r.shifted(QMTime(-1, 1));
-    EXPECT_EQ(moved.start, secs(1));
+    EXPECT_EQ(moved.start, seconds(1));
     EXPECT_EQ(ticks(moved.duration), ticks(r.duration));
 
     const QMTimeRange sameInstants(QMTime(2, 1), QMTime(90, 30));
     EXPECT_EQ(r, sameInstants);
     EXPECT_EQ(hashOf(r), hashOf(sameInstants));
-    EXPECT_NE(r, QMTimeRange(secs(2), secs(3.5)));
-    EXPECT_NE(hashOf(r), hashOf(QMTimeRange(secs(3), secs(2)))); // start and duration are not interchangeable
+    EXPECT_NE(r, QMTimeRange(seconds(2), seconds(3.5)));
+    EXPECT_NE(hashOf(r), hashOf(QMTimeRange(seconds(3), seconds(2)))); // start and duration are not interchangeable
 }
 
 TEST(QMTimeRange, Json)
 {
-    const QMTimeRange r(secs(1), secs(2.5));
+    const QMTimeRange r(seconds(1), seconds(2.5));
     const QJsonObject expected =
         QJsonDocument::fromJson(R"({"s":{"v":600000,"ts":600000},"d":{"v":1500000,"ts":600000}})").object();
     EXPECT_EQ(toJson(r).toObject(), expected);

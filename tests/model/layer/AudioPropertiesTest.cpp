@@ -1,17 +1,13 @@
 #include "model/layer/AudioProperties.h"
 
 #include "model/DecodeFailure.h"
+#include "support/Seconds.h"
 
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QMTime sec(double s)
-{
-    return QMTime::fromSeconds(s);
-}
 
 TEST(AudioPitchMode, NamesAndHelpTexts)
 {
@@ -64,7 +60,7 @@ TEST(AudioProperties, RoundTripKeepsUnclampedValues)
     AudioProperties audio;
     audio.volume = AnimatedProperty(
         PropertyValue::fromDouble(100),
-        {Keyframe(sec(0), PropertyValue::fromDouble(-20)), Keyframe(sec(1), PropertyValue::fromDouble(250))});
+        {Keyframe(seconds(0), PropertyValue::fromDouble(-20)), Keyframe(seconds(1), PropertyValue::fromDouble(250))});
     audio.pan = AnimatedProperty::fromDouble(-140);
     audio.isMuted = true;
     audio.normalizeGain = -1.5;
@@ -186,15 +182,16 @@ TEST(AudioProperties, GainIsNeverNegative)
         audio.isMuted = c.muted;
         audio.volume = AnimatedProperty(c.volume);
         audio.normalizeGain = c.normalizeGain;
-        EXPECT_FLOAT_EQ(audio.gainAt(sec(0)), c.gain);
+        EXPECT_FLOAT_EQ(audio.gainAt(seconds(0)), c.gain);
     }
 
     // The volume is evaluated at the given time.
     AudioProperties ramp;
-    ramp.volume = AnimatedProperty(PropertyValue::fromDouble(100), {Keyframe(sec(0), PropertyValue::fromDouble(0)),
-                                                                    Keyframe(sec(2), PropertyValue::fromDouble(100))});
-    EXPECT_FLOAT_EQ(ramp.gainAt(sec(1)), 0.5f);
-    EXPECT_FLOAT_EQ(ramp.gainAt(sec(5)), 1.0f);
+    ramp.volume = AnimatedProperty(
+        PropertyValue::fromDouble(100),
+        {Keyframe(seconds(0), PropertyValue::fromDouble(0)), Keyframe(seconds(2), PropertyValue::fromDouble(100))});
+    EXPECT_FLOAT_EQ(ramp.gainAt(seconds(1)), 0.5f);
+    EXPECT_FLOAT_EQ(ramp.gainAt(seconds(5)), 1.0f);
 }
 
 TEST(AudioProperties, SnapshotClampsOnlyTheFeedback)
@@ -232,11 +229,11 @@ TEST(AudioProperties, AnimatedOnlyThroughVolumeOrPan)
     EXPECT_FALSE(audio.isAnimated());
 
     AudioProperties volume;
-    volume.volume.addKeyframe(sec(1));
+    volume.volume.addKeyframe(seconds(1));
     EXPECT_TRUE(volume.isAnimated());
 
     AudioProperties pan;
-    pan.pan.addKeyframe(sec(1));
+    pan.pan.addKeyframe(seconds(1));
     EXPECT_TRUE(pan.isAnimated());
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kId = QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+const QString kEffectId = QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
 
 QString constantDouble(double v)
 {
@@ -38,8 +38,8 @@ TEST(EffectInstance, ReadsDefaultsForMissingOrNullOptionalKeys)
     for (const QString& extra : {QString(), QStringLiteral(R"(, "on": null, "p": null)")}) {
         SCOPED_TRACE(extra.toStdString());
         const EffectInstance effect = fromJson<EffectInstance>(
-            parseJson(QStringLiteral(R"({"id": "%1", "e": "color.invert"%2})").arg(kId, extra)));
-        EXPECT_EQ(effect.id, QUuid::fromString(kId));
+            parseJson(QStringLiteral(R"({"id": "%1", "e": "color.invert"%2})").arg(kEffectId, extra)));
+        EXPECT_EQ(effect.id, QUuid::fromString(kEffectId));
         EXPECT_EQ(effect.effectID, QStringLiteral("color.invert"));
         EXPECT_TRUE(effect.isEnabled);
         EXPECT_TRUE(effect.parameters.empty());
@@ -50,7 +50,7 @@ TEST(EffectInstance, DisabledAndUnknownParametersSurviveARoundTrip)
 {
     const QString text = QStringLiteral(R"({"id": "%1", "e": "no.such.effect", "on": false,
         "p": {"radius": %2, "madeUp": %3}, "extra": [1]})")
-                             .arg(kId, constantDouble(12), constantDouble(-1));
+                             .arg(kEffectId, constantDouble(12), constantDouble(-1));
     const EffectInstance effect = fromJson<EffectInstance>(parseJson(text));
     EXPECT_FALSE(effect.isEnabled);
     ASSERT_EQ(effect.parameters.count(QStringLiteral("madeUp")), 1u);
@@ -111,21 +111,25 @@ TEST(EffectInstance, ReadingFailures)
 {
     expectDecodeFailures<EffectInstance>({
         {QStringLiteral(R"({"e": "fx"})"), DecodeError::Kind::KeyNotFound, {QStringLiteral("id")}},
-        {QStringLiteral(R"({"id": "%1", "e": null})").arg(kId), DecodeError::Kind::KeyNotFound, {QStringLiteral("e")}},
-        {QStringLiteral(R"({"id": "{%1}", "e": "fx"})").arg(kId),
+        {QStringLiteral(R"({"id": "%1", "e": null})").arg(kEffectId),
+         DecodeError::Kind::KeyNotFound,
+         {QStringLiteral("e")}},
+        {QStringLiteral(R"({"id": "{%1}", "e": "fx"})").arg(kEffectId),
          DecodeError::Kind::DataCorrupted,
          {QStringLiteral("id")}},
-        {QStringLiteral(R"({"id": "%1", "e": 7})").arg(kId), DecodeError::Kind::TypeMismatch, {QStringLiteral("e")}},
-        {QStringLiteral(R"({"id": "%1", "e": "fx", "on": "true"})").arg(kId),
+        {QStringLiteral(R"({"id": "%1", "e": 7})").arg(kEffectId),
+         DecodeError::Kind::TypeMismatch,
+         {QStringLiteral("e")}},
+        {QStringLiteral(R"({"id": "%1", "e": "fx", "on": "true"})").arg(kEffectId),
          DecodeError::Kind::TypeMismatch,
          {QStringLiteral("on")}},
-        {QStringLiteral(R"({"id": "%1", "e": "fx", "p": []})").arg(kId),
+        {QStringLiteral(R"({"id": "%1", "e": "fx", "p": []})").arg(kEffectId),
          DecodeError::Kind::TypeMismatch,
          {QStringLiteral("p")}},
-        {QStringLiteral(R"({"id": "%1", "e": "fx", "p": {"radius": 5}})").arg(kId),
+        {QStringLiteral(R"({"id": "%1", "e": "fx", "p": {"radius": 5}})").arg(kEffectId),
          DecodeError::Kind::TypeMismatch,
          {QStringLiteral("p"), QStringLiteral("radius")}},
-        {QStringLiteral(R"({"id": "%1", "e": "fx", "p": {"ok": %2, "bad": {}}})").arg(kId, constantDouble(1)),
+        {QStringLiteral(R"({"id": "%1", "e": "fx", "p": {"ok": %2, "bad": {}}})").arg(kEffectId, constantDouble(1)),
          DecodeError::Kind::KeyNotFound,
          {QStringLiteral("p"), QStringLiteral("bad"), QStringLiteral("b")}},
     });

@@ -1,6 +1,7 @@
 #include "model/layer/LayerCrop.h"
 
 #include "model/DecodeFailure.h"
+#include "support/Seconds.h"
 
 #include <QJsonObject>
 
@@ -9,11 +10,6 @@
 namespace {
 
 using Edge = LayerCrop::Edge;
-
-QMTime sec(double s)
-{
-    return QMTime::fromSeconds(s);
-}
 
 LayerCrop insets(double left, double top, double right, double bottom)
 {
@@ -32,7 +28,7 @@ TEST(LayerCrop, ZeroIsInactiveAndShowsTheWholeLayer)
     for (Edge edge : allCases<Edge>())
         EXPECT_EQ(zero[edge], AnimatedProperty::fromDouble(0));
     EXPECT_FALSE(zero.isActive(QMTime::zero));
-    EXPECT_FALSE(zero.isActive(sec(3600)));
+    EXPECT_FALSE(zero.isActive(seconds(3600)));
     EXPECT_EQ(zero.sourceRect(QMTime::zero, QSizeF(1920, 1080)), QRectF(0, 0, 1920, 1080));
 }
 
@@ -59,11 +55,11 @@ TEST(LayerCrop, ActiveOnlyBeyondHalfAPixel)
 TEST(LayerCrop, AnimatedEdgeIsEvaluatedAtTheTime)
 {
     LayerCrop crop;
-    crop.left = AnimatedProperty(PropertyValue::fromDouble(0), {Keyframe(sec(0), PropertyValue::fromDouble(0)),
-                                                                Keyframe(sec(2), PropertyValue::fromDouble(200))});
-    EXPECT_FALSE(crop.isActive(sec(0)));
-    EXPECT_TRUE(crop.isActive(sec(1)));
-    EXPECT_EQ(crop.sourceRect(sec(1), QSizeF(400, 300)), QRectF(100, 0, 300, 300));
+    crop.left = AnimatedProperty(PropertyValue::fromDouble(0), {Keyframe(seconds(0), PropertyValue::fromDouble(0)),
+                                                                Keyframe(seconds(2), PropertyValue::fromDouble(200))});
+    EXPECT_FALSE(crop.isActive(seconds(0)));
+    EXPECT_TRUE(crop.isActive(seconds(1)));
+    EXPECT_EQ(crop.sourceRect(seconds(1), QSizeF(400, 300)), QRectF(100, 0, 300, 300));
 }
 
 TEST(LayerCrop, SourceRectangle)
@@ -128,8 +124,8 @@ TEST(LayerCrop, EdgeNames)
 TEST(LayerCrop, JsonRoundTripAndStrictReading)
 {
     LayerCrop crop = insets(1.5, -2, 300, 0);
-    crop.top = AnimatedProperty(PropertyValue::fromDouble(0), {Keyframe(sec(0), PropertyValue::fromDouble(0)),
-                                                               Keyframe(sec(1), PropertyValue::fromDouble(50))});
+    crop.top = AnimatedProperty(PropertyValue::fromDouble(0), {Keyframe(seconds(0), PropertyValue::fromDouble(0)),
+                                                               Keyframe(seconds(1), PropertyValue::fromDouble(50))});
     const QJsonObject obj = toJson(crop).toObject();
     EXPECT_EQ(obj.keys(),
               (QStringList{QStringLiteral("b"), QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("t")}));

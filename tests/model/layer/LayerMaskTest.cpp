@@ -1,6 +1,7 @@
 #include "model/layer/LayerMask.h"
 
 #include "model/DecodeFailure.h"
+#include "support/Seconds.h"
 
 #include <QJsonObject>
 
@@ -8,28 +9,23 @@
 
 namespace {
 
-const QString kId = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
-
-QMTime sec(double s)
-{
-    return QMTime::fromSeconds(s);
-}
+const QString kMaskId = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
 
 MaskPath square(double side)
 {
     return MaskPath::rectangle({side, side});
 }
 
-Keyframe pathKey(double seconds, const MaskPath& path)
+Keyframe pathKey(double at, const MaskPath& path)
 {
-    return Keyframe(sec(seconds), PropertyValue::fromMaskPath(path));
+    return Keyframe(seconds(at), PropertyValue::fromMaskPath(path));
 }
 
 // A mask object with "id" and "p" plus whatever members `extra` adds.
 QString maskJson(const QString& extra = QString())
 {
     const QString path = jsonText(toJson(AnimatedProperty(PropertyValue::fromMaskPath(square(10)))));
-    return QStringLiteral(R"({"id": "%1", "p": %2%3})").arg(kId, path, extra);
+    return QStringLiteral(R"({"id": "%1", "p": %2%3})").arg(kMaskId, path, extra);
 }
 
 TEST(LayerMask, PathConstructorDefaultsAndFullJson)
@@ -61,7 +57,7 @@ TEST(LayerMask, ReadsMissingAndNullOptionalKeysAsDefaults)
     for (const QString& extra : {QString(), QStringLiteral(R"(, "n": null, "en": null, "inv": null, "f": null)")}) {
         SCOPED_TRACE(extra.toStdString());
         const LayerMask mask = fromJson<LayerMask>(parseJson(maskJson(extra)));
-        EXPECT_EQ(mask.id, QUuid::fromString(kId));
+        EXPECT_EQ(mask.id, QUuid::fromString(kMaskId));
         EXPECT_EQ(mask.name, QStringLiteral("Mask"));
         EXPECT_TRUE(mask.isEnabled);
         EXPECT_FALSE(mask.inverted);
@@ -75,7 +71,8 @@ TEST(LayerMask, RoundTripKeepsEveryField)
     LayerMask mask(square(4), QStringLiteral("Vignette"), false, true);
     mask.path =
         AnimatedProperty(PropertyValue::fromMaskPath(square(4)), {pathKey(0, square(4)), pathKey(1, square(8))});
-    mask.feather = AnimatedProperty(PropertyValue::fromDouble(-3), {Keyframe(sec(2), PropertyValue::fromDouble(7.5))});
+    mask.feather =
+        AnimatedProperty(PropertyValue::fromDouble(-3), {Keyframe(seconds(2), PropertyValue::fromDouble(7.5))});
     // A lower-case identifier reads too.
     QJsonObject obj = toJson(mask).toObject();
     obj.insert(QStringLiteral("id"), json::uuidText(mask.id).toLower());
@@ -94,8 +91,10 @@ TEST(LayerMask, ReadingFailures)
         {QStringLiteral(R"({"id": "not-an-id", "p": %1})").arg(path),
          DecodeError::Kind::DataCorrupted,
          {QStringLiteral("id")}},
-        {QStringLiteral(R"({"id": "%1"})").arg(kId), DecodeError::Kind::KeyNotFound, {QStringLiteral("p")}},
-        {QStringLiteral(R"({"id": "%1", "p": null})").arg(kId), DecodeError::Kind::KeyNotFound, {QStringLiteral("p")}},
+        {QStringLiteral(R"({"id": "%1"})").arg(kMaskId), DecodeError::Kind::KeyNotFound, {QStringLiteral("p")}},
+        {QStringLiteral(R"({"id": "%1", "p": null})").arg(kMaskId),
+         DecodeError::Kind::KeyNotFound,
+         {QStringLiteral("p")}},
         {maskJson(QStringLiteral(R"(, "inv": "yes")")), DecodeError::Kind::TypeMismatch, {QStringLiteral("inv")}},
         {maskJson(QStringLiteral(R"(, "en": 1)")), DecodeError::Kind::TypeMismatch, {QStringLiteral("en")}},
         {maskJson(QStringLiteral(R"(, "n": 5)")), DecodeError::Kind::TypeMismatch, {QStringLiteral("n")}},
@@ -121,15 +120,16 @@ TEST(LayerMask, FeatherNeverBelowZeroAndZeroWhenNotANumber)
     for (const Case& c : cases) {
         LayerMask mask(square(1));
         mask.feather = AnimatedProperty(c.value);
-        EXPECT_EQ(mask.featherValueAt(sec(0)), c.expected);
+        EXPECT_EQ(mask.featherValueAt(seconds(0)), c.expected);
     }
 
     // Keyframed feathers pass below 0 on the way and are clamped there only.
     LayerMask mask(square(1));
-    mask.feather = AnimatedProperty(PropertyValue::fromDouble(0), {Keyframe(sec(0), PropertyValue::fromDouble(-10)),
-                                                                   Keyframe(sec(1), PropertyValue::fromDouble(10))});
-    EXPECT_EQ(mask.featherValueAt(sec(0.25)), 0);
-    EXPECT_DOUBLE_EQ(mask.featherValueAt(sec(0.75)), 5);
+    mask.feather = AnimatedProperty(
+        PropertyValue::fromDouble(0),
+        {Keyframe(seconds(0), PropertyValue::fromDouble(-10)), Keyframe(seconds(1), PropertyValue::fromDouble(10))});
+    EXPECT_EQ(mask.featherValueAt(seconds(0.25)), 0);
+    EXPECT_DOUBLE_EQ(mask.featherValueAt(seconds(0.75)), 5);
     EXPECT_EQ(mask.feather.keyframes.front().value, PropertyValue::fromDouble(-10));
 }
 
@@ -140,30 +140,30 @@ TEST(LayerMask, PathInterpolatesBetweenKeyframesAndHoldsTheEnds)
     LayerMask mask(square(99));
     mask.path.setKeyframes({pathKey(1, from), pathKey(3, to)});
 
-    EXPECT_EQ(mask.pathValueAt(sec(0)), from);
-    EXPECT_EQ(mask.pathValueAt(sec(1)), from);
-    EXPECT_EQ(mask.pathValueAt(sec(2)), from.interpolated(to, 0.5));
-    EXPECT_EQ(mask.pathValueAt(sec(2)), square(20));
-    EXPECT_EQ(mask.pathValueAt(sec(3)), to);
-    EXPECT_EQ(mask.pathValueAt(sec(10)), to);
+    EXPECT_EQ(mask.pathValueAt(seconds(0)), from);
+    EXPECT_EQ(mask.pathValueAt(seconds(1)), from);
+    EXPECT_EQ(mask.pathValueAt(seconds(2)), from.interpolated(to, 0.5));
+    EXPECT_EQ(mask.pathValueAt(seconds(2)), square(20));
+    EXPECT_EQ(mask.pathValueAt(seconds(3)), to);
+    EXPECT_EQ(mask.pathValueAt(seconds(10)), to);
 }
 
 TEST(LayerMask, PathFallsBackToConstantThenToEmptyClosedPath)
 {
     // Keyframes that hold no mask path fall back to the constant path.
     LayerMask mask(square(5));
-    mask.path.setKeyframes({Keyframe(sec(0), PropertyValue::fromDouble(1))});
-    EXPECT_EQ(mask.pathValueAt(sec(0)), square(5));
+    mask.path.setKeyframes({Keyframe(seconds(0), PropertyValue::fromDouble(1))});
+    EXPECT_EQ(mask.pathValueAt(seconds(0)), square(5));
 
     // Nothing that is a mask path at all: the empty closed path.
     mask.path = AnimatedProperty(PropertyValue::fromDouble(3));
-    const MaskPath empty = mask.pathValueAt(sec(0));
+    const MaskPath empty = mask.pathValueAt(seconds(0));
     EXPECT_TRUE(empty.closed);
     EXPECT_TRUE(empty.vertices.empty());
 
     // An open, empty constant path is a mask path and is returned as such.
     mask.path = AnimatedProperty(PropertyValue::fromMaskPath(MaskPath(false)));
-    EXPECT_FALSE(mask.pathValueAt(sec(0)).closed);
+    EXPECT_FALSE(mask.pathValueAt(seconds(0)).closed);
 }
 
 TEST(LayerMask, EqualityCoversEveryField)

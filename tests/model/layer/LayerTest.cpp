@@ -2,6 +2,7 @@
 #include "model/project/QMProject.h"
 
 #include "model/DecodeFailure.h"
+#include "support/Seconds.h"
 
 #include <QJsonObject>
 
@@ -9,14 +10,9 @@
 
 namespace {
 
-QMTime sec(double s)
-{
-    return QMTime::fromSeconds(s);
-}
-
 Layer textLayer()
 {
-    return Layer(QStringLiteral("Title"), LayerContent::text(TextContent()), QMTimeRange(sec(1), sec(4)));
+    return Layer(QStringLiteral("Title"), LayerContent::text(TextContent()), QMTimeRange(seconds(1), seconds(4)));
 }
 
 const QString kId = QStringLiteral("6F1C2B0A-93D4-4C1E-8A77-0123456789AB");
@@ -46,7 +42,7 @@ TEST(Layer, MinimalJsonReadsEveryDefault)
     const Layer layer = fromJson<Layer>(parseJson(minimalJson()));
     EXPECT_EQ(layer.id, QUuid::fromString(kId));
     EXPECT_EQ(layer.labelColor, LayerLabelColor::none); // not the suggested colour
-    Layer expected(QStringLiteral("L"), LayerContent::text(TextContent()), QMTimeRange(sec(0), sec(1)),
+    Layer expected(QStringLiteral("L"), LayerContent::text(TextContent()), QMTimeRange(seconds(0), seconds(1)),
                    LayerLabelColor::none, layer.id);
     EXPECT_EQ(layer, expected);
 
@@ -83,7 +79,8 @@ TEST(Layer, WritesOptionalKeysOnlyWhenNeeded)
     } reveals[] = {
         {AnimatedProperty::fromDouble(100), false},
         {AnimatedProperty::fromDouble(40), true},
-        {AnimatedProperty(PropertyValue::fromDouble(100), {Keyframe(sec(1), PropertyValue::fromDouble(100))}), true},
+        {AnimatedProperty(PropertyValue::fromDouble(100), {Keyframe(seconds(1), PropertyValue::fromDouble(100))}),
+         true},
     };
     for (const Reveal& r : reveals) {
         Layer l = textLayer();
@@ -96,19 +93,20 @@ TEST(Layer, WritesOptionalKeysOnlyWhenNeeded)
 
 TEST(Layer, FullRoundTrip)
 {
-    Layer layer(QStringLiteral("Clip"), LayerContent::video(QUuid::createUuid()), QMTimeRange(sec(2), sec(8)));
-    layer.sourceStart = sec(1.5);
+    Layer layer(QStringLiteral("Clip"), LayerContent::video(QUuid::createUuid()), QMTimeRange(seconds(2), seconds(8)));
+    layer.sourceStart = seconds(1.5);
     layer.isLocked = layer.isSolo = layer.isExpandedInTimeline = true;
     layer.usesSourceAudio = false;
-    layer.fadeIn = sec(0.5);
+    layer.fadeIn = seconds(0.5);
     layer.fadeOut = QMTime(1, 3);
     layer.blendMode = QMBlendMode::screen;
-    layer.transform.position.upsertKeyframe(PropertyValue::fromPoint({10, 20}), sec(3), std::nullopt, std::nullopt);
+    layer.transform.position.upsertKeyframe(PropertyValue::fromPoint({10, 20}), seconds(3), std::nullopt,
+                                            std::nullopt);
     layer.crop.left = AnimatedProperty::fromDouble(12);
     layer.masks.push_back(LayerMask(MaskPath::ellipse({100, 50})));
     layer.effects.push_back(EffectInstance(QStringLiteral("blur")));
     layer.audio.isMuted = true;
-    layer.markers.push_back(Marker(sec(4), QStringLiteral("Beat")));
+    layer.markers.push_back(Marker(seconds(4), QStringLiteral("Beat")));
     layer.crossfadeIn = true;
     const Layer read = fromJson<Layer>(toJson(layer));
     EXPECT_EQ(read, layer);

@@ -1,6 +1,7 @@
 #include "model/layer/LayerTransform.h"
 
 #include "model/DecodeFailure.h"
+#include "support/Seconds.h"
 
 #include <QJsonObject>
 
@@ -13,15 +14,10 @@ namespace {
 
 using Channel = LayerTransform::Channel;
 
-QMTime sec(double s)
-{
-    return QMTime::fromSeconds(s);
-}
-
 AnimatedProperty rampedDouble(double from, double to)
 {
-    return AnimatedProperty(PropertyValue::fromDouble(from), {Keyframe(sec(0), PropertyValue::fromDouble(from)),
-                                                              Keyframe(sec(1), PropertyValue::fromDouble(to))});
+    return AnimatedProperty(PropertyValue::fromDouble(from), {Keyframe(seconds(0), PropertyValue::fromDouble(from)),
+                                                              Keyframe(seconds(1), PropertyValue::fromDouble(to))});
 }
 
 void expectPoint(const QPointF& actual, double x, double y, double tolerance = 1e-9)
@@ -155,9 +151,9 @@ TEST(LayerTransform, ChannelsEvaluateAtTheGivenTime)
     LayerTransform transform;
     transform.rotation = rampedDouble(0, 90);
     transform.opacity = rampedDouble(0, 100);
-    EXPECT_DOUBLE_EQ(transform.resolved(sec(0.5)).opacity, 50);
-    EXPECT_DOUBLE_EQ(transform.resolved(sec(1)).rotationDegrees, 90);
-    expectPoint(transform.pivotTransform(sec(1)).map(QPointF(1, 0)), 0, 1);
+    EXPECT_DOUBLE_EQ(transform.resolved(seconds(0.5)).opacity, 50);
+    EXPECT_DOUBLE_EQ(transform.resolved(seconds(1)).rotationDegrees, 90);
+    expectPoint(transform.pivotTransform(seconds(1)).map(QPointF(1, 0)), 0, 1);
 }
 
 TEST(LayerTransform, ValuesOfAnotherKindResolveToTheChannelDefault)

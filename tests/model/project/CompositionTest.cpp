@@ -17,7 +17,7 @@ Composition named(const std::vector<const char*>& names)
     return c;
 }
 
-QJsonObject minimalJson()
+QJsonObject minimalCompositionJson()
 {
     return QJsonObject{
         {QStringLiteral("id"), json::fromUuid(QUuid::createUuid())},
@@ -66,7 +66,7 @@ TEST(Composition, ConstructorDefaultsAndDefaultTracks)
 
 TEST(CompositionJson, OnlyRequiredKeysGiveTheDefaults)
 {
-    const QJsonObject minimal = minimalJson();
+    const QJsonObject minimal = minimalCompositionJson();
     const Composition c = fromJson<Composition>(minimal);
     EXPECT_EQ(c.id, json::uuid(minimal[QStringLiteral("id")]));
     EXPECT_EQ(c.name, QStringLiteral("Main"));

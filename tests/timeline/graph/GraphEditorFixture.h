@@ -24,7 +24,7 @@ protected:
     void open(std::vector<Layer> layers, double pixelsPerSecond = 100, double plotEnd = 3, double width = 300,
               double height = 200)
     {
-        workspace = std::make_unique<TestWorkspace>(keyframefixtures::projectWith(std::move(layers)));
+        workspace = std::make_unique<TestWorkspace>(keyframefixtures::projectOfLayers(std::move(layers)));
         this->pixelsPerSecond = pixelsPerSecond;
         this->plotEnd = plotEnd;
         canvas = std::make_unique<GraphEditorCanvas>(workspace->context);

@@ -24,7 +24,7 @@ AnimatedProperty animated(std::vector<PropertyValue> values, PropertyValue base 
     return AnimatedProperty(std::move(base), std::move(keyframes));
 }
 
-AnimatedProperty numbers(std::vector<double> values)
+AnimatedProperty numberKeys(std::vector<double> values)
 {
     std::vector<PropertyValue> wrapped;
     for (double value : values)
@@ -47,25 +47,25 @@ TEST(GraphCurveTest, ALayerListsItsAnimatedChannelsInTheGraphsOrder)
     LayerMask first(MaskPath(), QStringLiteral("Oval"));
     LayerMask second(MaskPath(), QStringLiteral("Box"));
     first.path = animated({PropertyValue::fromMaskPath(MaskPath()), PropertyValue::fromMaskPath(MaskPath())});
-    first.feather = numbers({0, 4});
+    first.feather = numberKeys({0, 4});
     second.path = first.path;
-    second.feather = numbers({2, 8});
+    second.feather = numberKeys({2, 8});
     layer.masks = {first, second};
     EffectInstance blur(QStringLiteral("blur.gaussian"));
-    blur.parameters[QStringLiteral("radius")] = numbers({0, 10});
-    blur.parameters[QStringLiteral("amount")] = numbers({1, 2});
+    blur.parameters[QStringLiteral("radius")] = numberKeys({0, 10});
+    blur.parameters[QStringLiteral("amount")] = numberKeys({1, 2});
     blur.parameters[QStringLiteral("spread")] = AnimatedProperty::fromBool(false); // not animated
     EffectInstance unknown(QStringLiteral("vendor.glow"));
-    unknown.parameters[QStringLiteral("radius")] = numbers({3, 4});
+    unknown.parameters[QStringLiteral("radius")] = numberKeys({3, 4});
     unknown.parameters[QStringLiteral("center")] =
         animated({PropertyValue::fromPoint({1, 2}), PropertyValue::fromPoint({3, 4})});
     layer.effects = {blur, unknown};
-    layer.audio.pan = numbers({-100, 100});
-    layer.audio.volume = numbers({100, 0});
-    layer.textReveal = numbers({0, 100});
-    layer.crop.left = numbers({0, 20});
-    layer.transform.opacity = numbers({0, 100});
-    layer.transform.rotation = numbers({0, 90});
+    layer.audio.pan = numberKeys({-100, 100});
+    layer.audio.volume = numberKeys({100, 0});
+    layer.textReveal = numberKeys({0, 100});
+    layer.crop.left = numberKeys({0, 20});
+    layer.transform.opacity = numberKeys({0, 100});
+    layer.transform.rotation = numberKeys({0, 90});
     layer.transform.position = animated({PropertyValue::fromPoint({0, 0}), PropertyValue::fromPoint({10, 20})});
 
     const std::vector<GraphCurve> curves = GraphCurve::curves(layer);
@@ -110,8 +110,8 @@ TEST(GraphCurveTest, ALayerListsItsAnimatedChannelsInTheGraphsOrder)
 TEST(GraphCurveTest, OnlyATextLayerListsItsTextRevealAndALayerWithoutKeyframesListsNothing)
 {
     Layer solid = clip(0, 5, LayerKind::solid);
-    solid.textReveal = numbers({0, 100});
-    solid.audio.volume = numbers({0, 100});
+    solid.textReveal = numberKeys({0, 100});
+    solid.audio.volume = numberKeys({0, 100});
     EXPECT_EQ(names(GraphCurve::curves(solid)), std::vector<QString>{QStringLiteral("Volume")});
     EXPECT_TRUE(GraphCurve::curves(clip(0, 5, LayerKind::text)).empty());
 }
@@ -148,14 +148,14 @@ TEST(GraphCurveTest, TheValueRangeAddsAMarginAroundTheKeyframeValues)
         AnimatedProperty property;
         GraphValueRange range;
     } cases[] = {
-        {numbers({0, 100}), {-14, 114}},
-        {numbers({50}), {45, 55}},
-        {numbers({5}), {4, 6}},
-        {numbers({0}), {-1, 1}},
-        {numbers({-20}), {-22, -18}},
-        {numbers({7, 7, 7}), {6, 8}},
+        {numberKeys({0, 100}), {-14, 114}},
+        {numberKeys({50}), {45, 55}},
+        {numberKeys({5}), {4, 6}},
+        {numberKeys({0}), {-1, 1}},
+        {numberKeys({-20}), {-22, -18}},
+        {numberKeys({7, 7, 7}), {6, 8}},
         // A span of at most 0.0001 takes the small-span margin.
-        {numbers({3, 3.00005}), {2, 4.00005}},
+        {numberKeys({3, 3.00005}), {2, 4.00005}},
         // Flags count as 1 and 0, integers as their number.
         {animated({PropertyValue::fromBool(true), PropertyValue::fromBool(false)}), {-0.14, 1.14}},
         {animated({PropertyValue::fromInteger(10), PropertyValue::fromInteger(20)}), {8.6, 21.4}},
@@ -197,8 +197,8 @@ TEST(GraphCurveTest, ValuesAsLargeAsAFileMayHoldGiveFiniteRangesAndPlaces)
     const double largest = std::numeric_limits<double>::max();
     const std::vector<double> cases[] = {{1e308, -1e308}, {largest, -largest}, {largest}, {-largest}, {1e308, 1e308}};
     for (const std::vector<double>& values : cases) {
-        const GraphCurve curve(PropertyAddress::audioPan(QUuid::createUuid()), GraphComponent::scalar, numbers(values),
-                               Channel::audio());
+        const GraphCurve curve(PropertyAddress::audioPan(QUuid::createUuid()), GraphComponent::scalar,
+                               numberKeys(values), Channel::audio());
         const GraphValueRange range = curve.valueRange();
         ASSERT_TRUE(std::isfinite(range.lower) && std::isfinite(range.upper)) << values.front();
         EXPECT_LE(range.lower, range.upper);
@@ -221,7 +221,7 @@ TEST(GraphCurveTest, ValuesAsLargeAsAFileMayHoldGiveFiniteRangesAndPlaces)
 TEST(GraphCurveTest, APathSamplesBothEndsAndEveryStepBetween)
 {
     const GraphCurve curve(PropertyAddress::audioVolume(QUuid::createUuid()), GraphComponent::scalar,
-                           numbers({0, 10, 20}), Channel::audio());
+                           numberKeys({0, 10, 20}), Channel::audio());
     std::vector<double> times;
     const auto x = [&](const QMTime& t) {
         times.push_back(t.seconds());

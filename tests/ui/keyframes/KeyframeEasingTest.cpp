@@ -36,7 +36,7 @@ protected:
         layer.transform.opacity = opacity;
         if (rotation.isAnimated())
             layer.transform.rotation = rotation;
-        workspace = std::make_unique<TestWorkspace>(projectWith({layer}));
+        workspace = std::make_unique<TestWorkspace>(projectOfLayers({layer}));
     }
 
     PropertyAddress opacity() const { return PropertyAddress::transform(layerID, LayerTransform::Channel::opacity); }

@@ -33,7 +33,7 @@ inline AnimatedProperty points(const std::vector<QMPoint>& values, double first 
 }
 
 // A project with one 10-second, 30 fps composition holding `layers`.
-inline QMProject projectWith(std::vector<Layer> layers)
+inline QMProject projectOfLayers(std::vector<Layer> layers)
 {
     Composition composition;
     for (Layer& layer : layers)
