@@ -249,8 +249,10 @@ TEST(SmartGuidesTest, BoxesBesideAreThoseAWalkOverEveryBoxFinds)
         for (int i = 0; i < count; ++i) {
             const double x = 16.0 * next(60) - 200;
             const double y = 16.0 * next(40) - 100;
-            const double w = i % 17 == 0 ? 1200 : 16.0 * next(6);
-            const double h = i % 13 == 0 ? 900 : 16.0 * next(6);
+            // Every fourth round the boxes mostly overlap (frame-sized ones).
+            const bool large = round % 4 == 0 ? i % 3 != 0 : (i % 17 == 0 || i % 13 == 0);
+            const double w = large ? 1200 : 16.0 * next(6);
+            const double h = large ? 900 : 16.0 * next(6);
             others.push_back(box(x, x + w, y, y + h));
         }
         const Targets targets(others);
@@ -265,6 +267,12 @@ TEST(SmartGuidesTest, BoxesBesideAreThoseAWalkOverEveryBoxFinds)
                         walked.push_back(i);
                 }
                 EXPECT_EQ(targets.beside(moving, axis), walked) << round << " " << m;
+                std::vector<size_t> byLow;
+                for (const size_t i : targets.byLow(axis)) {
+                    if (std::find(walked.begin(), walked.end(), i) != walked.end())
+                        byLow.push_back(i);
+                }
+                EXPECT_EQ(targets.besideByLow(moving, axis), byLow) << round << " " << m;
             }
         }
     }

@@ -63,7 +63,7 @@ double high(const Box& b, Axis axis);
 
 } // namespace
 
-std::vector<size_t> Targets::beside(const Box& box, Axis axis) const
+std::optional<std::vector<size_t>> Targets::searchBeside(const Box& box, Axis axis) const
 {
     // Along the other axis: a box overlaps `box` when it starts before its
     // end and ends after its start; starting after its start less the
@@ -72,15 +72,46 @@ std::vector<size_t> Targets::beside(const Box& box, Axis axis) const
     const std::vector<size_t>& order = byLow(cross);
     const double from = low(box, cross) - (cross == Axis::vertical ? m_widest : m_tallest);
     const double to = high(box, cross);
-    auto first = std::lower_bound(order.begin(), order.end(), from,
-                                  [&](size_t i, double value) { return low(m_boxes[i], cross) < value; });
+    const auto starts = [&](size_t i, double value) { return low(m_boxes[i], cross) < value; };
+    const auto first = std::lower_bound(order.begin(), order.end(), from, starts);
+    const auto end = std::lower_bound(first, order.end(), to, starts);
+    if (size_t(end - first) > order.size() / 4)
+        return std::nullopt;
     std::vector<size_t> found;
-    for (auto i = first; i != order.end() && low(m_boxes[*i], cross) < to; ++i) {
+    for (auto i = first; i != end; ++i) {
         if (axis == Axis::vertical ? box.sharesRow(m_boxes[*i]) : box.sharesColumn(m_boxes[*i]))
             found.push_back(*i);
     }
-    std::sort(found.begin(), found.end());
     return found;
+}
+
+std::vector<size_t> Targets::beside(const Box& box, Axis axis) const
+{
+    if (std::optional<std::vector<size_t>> found = searchBeside(box, axis)) {
+        std::sort(found->begin(), found->end());
+        return std::move(*found);
+    }
+    std::vector<size_t> all;
+    for (size_t i = 0; i < m_boxes.size(); ++i) {
+        if (axis == Axis::vertical ? box.sharesRow(m_boxes[i]) : box.sharesColumn(m_boxes[i]))
+            all.push_back(i);
+    }
+    return all;
+}
+
+std::vector<size_t> Targets::besideByLow(const Box& box, Axis axis) const
+{
+    if (std::optional<std::vector<size_t>> found = searchBeside(box, axis)) {
+        std::sort(found->begin(), found->end(),
+                  [&](size_t a, size_t b) { return rankByLow(axis, a) < rankByLow(axis, b); });
+        return std::move(*found);
+    }
+    std::vector<size_t> all;
+    for (const size_t i : byLow(axis)) {
+        if (axis == Axis::vertical ? box.sharesRow(m_boxes[i]) : box.sharesColumn(m_boxes[i]))
+            all.push_back(i);
+    }
+    return all;
 }
 
 namespace {
@@ -268,11 +299,8 @@ std::optional<Spacing> spacings(Axis axis, const Box& s, const Targets& others)
     // equals its own: the others' order along the axis, kept for the drag.
     std::vector<Box> items;
     const std::vector<Box>& boxes = others.boxes();
-    std::vector<size_t> row = others.beside(s, axis);
-    std::sort(row.begin(), row.end(),
-              [&](size_t a, size_t b) { return others.rankByLow(axis, a) < others.rankByLow(axis, b); });
     bool placed = false;
-    for (const size_t i : row) {
+    for (const size_t i : others.besideByLow(s, axis)) {
         const Box& other = boxes[i];
         if (!placed && low(other, axis) > low(s, axis)) {
             items.push_back(s);

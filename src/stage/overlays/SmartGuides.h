@@ -100,10 +100,17 @@ public:
     // order; found by a search over the boxes put in order along the other
     // axis, not a walk over all of them.
     std::vector<size_t> beside(const Box& box, Axis axis) const;
+    // The same boxes in their order along `axis` (as byLow(axis)).
+    std::vector<size_t> besideByLow(const Box& box, Axis axis) const;
     // Where box `i` stands in byLow(axis).
     size_t rankByLow(Axis axis, size_t i) const { return (axis == Axis::vertical ? m_rankX : m_rankY)[i]; }
 
 private:
+    // The boxes beside `box` found by the search, in no order; none when
+    // the search would find most boxes (the boxes overlap a lot), where a
+    // walk over all of them costs less than putting the found in order.
+    std::optional<std::vector<size_t>> searchBeside(const Box& box, Axis axis) const;
+
     std::vector<Box> m_boxes;
     std::vector<size_t> m_rankX;
     std::vector<size_t> m_rankY;
