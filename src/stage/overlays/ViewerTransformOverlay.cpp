@@ -65,7 +65,8 @@ bool ViewerTransformOverlay::BoxInputs::operator==(const BoxInputs& other) const
 {
     return layers.sharesStorage(other.layers) && time == other.time && geometry == other.geometry
         && selection == other.selection && handles == other.handles && cropping == other.cropping
-        && typing == other.typing && revision == other.revision;
+        && typing == other.typing && revision == other.revision && held == other.held && heldTime == other.heldTime
+        && heldAnimation == other.heldAnimation;
 }
 
 ViewerTransformOverlay::BoxInputs ViewerTransformOverlay::boxInputs() const
@@ -78,16 +79,16 @@ ViewerTransformOverlay::BoxInputs ViewerTransformOverlay::boxInputs() const
             editor.stageView().showsTransformHandles(),
             editor.stageView().croppingLayerID(),
             editor.stageView().editingTextLayerID(),
-            m_context.document().revision()};
+            m_context.document().revision(),
+            m_interaction.edits(),
+            m_interaction.time(),
+            m_interaction.animationEnabled()};
 }
 
 std::vector<SelectionBox> ViewerTransformOverlay::currentBoxes() const
 {
-    // Held values of a drag change the boxes without changing the inputs.
-    if (m_interaction.isActive()) {
-        m_built.reset();
-        return buildBoxes();
-    }
+    // A drag step asks several times (its guides, its held values, the
+    // view), from the same inputs.
     BoxInputs inputs = boxInputs();
     if (!m_built || !(m_built->first == inputs))
         m_built.emplace(std::move(inputs), buildBoxes());

@@ -22,6 +22,8 @@
 #include "stage/gestures/CanvasClick.h"
 #include "stage/gestures/StageDrag.h"
 #include "stage/gestures/StageDragSession.h"
+#include "document/PropertyAddress.h"
+#include "model/animation/PropertyValue.h"
 #include "model/project/LayerLookup.h"
 #include "stage/overlays/SelectionBox.h"
 #include "ui/views/KeptPictures.h"
@@ -95,8 +97,8 @@ private:
     std::vector<SelectionBox> buildBoxes() const;
     // Leaves the traces of painted boxes the self-test reads.
     void recordBoxes(const std::vector<SelectionBox>& boxes) const;
-    // Everything the boxes are built from but a drag's held values; the
-    // project's revision stands for the sizes of footage layers.
+    // Everything the boxes are built from, a drag's held values included;
+    // the project's revision stands for the sizes of footage layers.
     struct BoxInputs {
         CowVector<Layer> layers;
         QMTime time;
@@ -106,6 +108,10 @@ private:
         std::optional<QUuid> cropping;
         std::optional<QUuid> typing;
         qint64 revision = 0;
+        // A drag's held values, at their time.
+        std::vector<std::pair<PropertyAddress, PropertyValue>> held;
+        QMTime heldTime;
+        bool heldAnimation = false;
         bool operator==(const BoxInputs& other) const;
     };
     BoxInputs boxInputs() const;
