@@ -7,6 +7,7 @@
 #include "model/project/ProjectDefaults.h"
 #include "platform/media/MediaAccessManager.h"
 #include "platform/media/MediaProbe.h"
+#include "platform/value/FreshID.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -215,7 +216,7 @@ std::vector<QUuid> pasteLayers(ProjectDocument& document, const QMClipboard::Lay
         if (nestedID && document.project().wouldCreateCompositionCycle(active->id, *nestedID))
             continue;
         Layer layer = copied;
-        layer.id = QUuid::createUuid();
+        layer.id = freshID();
         renamed.insert(copied.id, layer.id);
         layer.moveTo(layer.timeRange.start + offset);
         layer.trackID.reset();

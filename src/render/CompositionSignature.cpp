@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -324,22 +324,31 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
     // track moves the clips between in the stack). In a list of the same
     // length, a layer that moved left a place whose value changed: only
     // those places are listed.
-    std::unordered_map<const Layer*, size_t> kept;
+    // Sorted by address, for a binary search: thousands of layers inserted
+    // at once would each cost an allocation in a hash map.
+    std::vector<std::pair<const Layer*, size_t>> kept;
     const bool aligned = reuse && !changes.isRestacked();
     bool listed = false;
     const auto keptAt = [&](const Layer& layer) -> const LayerPart* {
         if (!listed) {
             listed = true;
             if (aligned) {
+                kept.reserve(changes.indices.size());
                 for (const size_t i : changes.indices)
-                    kept.emplace(&signer->m_layers[i], i);
+                    kept.emplace_back(&signer->m_layers[i], i);
             } else {
+                kept.reserve(signer->m_layers.size());
                 for (size_t i = 0; i < signer->m_layers.size(); ++i)
-                    kept.emplace(&signer->m_layers[i], i);
+                    kept.emplace_back(&signer->m_layers[i], i);
             }
+            // The first of equal addresses wins, as the first emplaced did.
+            std::stable_sort(kept.begin(), kept.end(),
+                             [](const auto& a, const auto& b) { return std::less<const Layer*>()(a.first, b.first); });
         }
-        const auto found = kept.find(&layer);
-        return found != kept.end() ? &signer->m_parts[found->second] : nullptr;
+        const auto found = std::lower_bound(kept.begin(), kept.end(), &layer, [](const auto& entry, const Layer* key) {
+            return std::less<const Layer*>()(entry.first, key);
+        });
+        return found != kept.end() && found->first == &layer ? &signer->m_parts[found->second] : nullptr;
     };
     std::vector<LayerPart> parts;
     parts.reserve(layers.size());

@@ -316,7 +316,85 @@ private:
 
 } // namespace
 
+namespace {
+
+// A layer's picture placed in the frame, and the opacity it is drawn at.
+struct PlacedLayer {
+    imaging::Image placed;
+    double opacity = 1;
+};
+
+std::optional<PlacedLayer> placedLayer(const FrameDrawing& drawing, const Layer& layer, const QMTime& t,
+                                       const SourceFrames& sourceFrames, const EffectRenderContext& context,
+                                       const QRect& output)
+{
+    const Composition& composition = drawing.composition;
+    const std::vector<Layer> ancestors = composition.parentChain(layer);
+    const double workScale =
+        drawing.plan.fullSizeLayers ? 1.0 : workingScale(layer, ancestors, t, drawing.renderScale);
+    std::optional<GeneratedImage> picture = layerImageIn(drawing, layer, t, sourceFrames, context, workScale);
+    if (!picture)
+        return std::nullopt;
+    QTransform placement = placementAlong(layer, ancestors, t, picture->size, drawing.renderScale);
+    if (!picture->hasLayerPixels())
+        placement = picture->toLayerPixels() * placement;
+    imaging::Image placed = PlacedPictures::placed(picture->image, placement, output);
+    if (placed.isEmpty())
+        return std::nullopt;
+    return PlacedLayer{std::move(placed), opacityAlong(layer, ancestors, t)};
+}
+
+// Whether the layer may hide everything beneath it, before its picture is
+// made: an opaque solid drawn normally, with nothing that cuts into it,
+// whose rectangle reaches over the whole frame.
+bool mayCoverFrame(const Layer& layer, const QMTime& t, const QRect& output, double renderScale)
+{
+    const SolidContent* solid = layer.content.solidContent();
+    if (!solid || layer.blendMode != QMBlendMode::normal || !(solid->color.alpha >= 1) || !layer.effects.empty()
+        || layer.crop.isActive(t)
+        || std::any_of(layer.masks.begin(), layer.masks.end(), [](const LayerMask& m) { return m.isEnabled; }))
+        return false;
+    // The layer's own transform only: a parent's moves it further, which
+    // the exact test of the placed picture then sees.
+    const QSizeF size = solid->size.toSizeF();
+    const QRectF reach = (layer.transform.affineTransform(t, size) * QTransform::fromScale(renderScale, renderScale))
+                             .mapRect(QRectF(QPointF(0, 0), size));
+    return layer.parentLayerID || reach.contains(QRectF(output));
+}
+
+// Whether every pixel of the frame's `output` is an opaque pixel of `placed`.
+bool coversFrame(const PlacedLayer& layer, const QRect& output)
+{
+    if (layer.opacity < opaqueEnough || !layer.placed.extent().contains(output))
+        return false;
+    switch (layer.placed.kind()) {
+    case imaging::Image::Kind::Constant:
+        return imaging::alphaOf(layer.placed.constantColour()) == 255;
+    case imaging::Image::Kind::Bitmap:
+        if (layer.placed.isKnownOpaque())
+            return true;
+        for (int y = output.top(); y <= output.bottom(); ++y) {
+            const imaging::Pixel* row = layer.placed.pixelsAt(output.left(), y);
+            for (int x = 0; x < output.width(); ++x) {
+                if (imaging::alphaOf(row[x]) != 255)
+                    return false;
+            }
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const SourceFrames& sourceFrames)
+{
+    return composeSingle(drawing, t, sourceFrames, HiddenLayers::skipped);
+}
+
+imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const SourceFrames& sourceFrames,
+                             HiddenLayers hidden)
 {
     const Composition& composition = drawing.composition;
     const QRect output = drawing.outputRect();
@@ -326,33 +404,47 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
 
     const std::vector<PartSpans::Span> spans = PartSpans::of(composition);
     const double at = t.seconds();
-    // The first layer is the top of the stack: draw from the last one up.
+    // The layers that show at `t`, from the bottom of the stack (the last
+    // layer) up.
+    std::vector<size_t> showing;
     const auto shows = [&](const PartSpans::Span& span) { return PartSpans::holds(span, at); };
     PartValues<Layer, PartSpans::Span>::walkBackward(spans, composition.layers.size(), shows, [&](size_t i) {
         const Layer& layer = composition.layers[i];
-        if (!layer.isVisual() || !layer.isEnabled || !layer.timeRange.contains(t) || (anySolo && !layer.isSolo))
-            return;
+        if (layer.isVisual() && layer.isEnabled && layer.timeRange.contains(t) && (!anySolo || layer.isSolo))
+            showing.push_back(i);
+    });
+    // The topmost layer opaque over the whole frame hides every one beneath
+    // it (adjustments included, which change only what it hides): the frame
+    // is drawn from it up. Its picture, made to tell, is kept for drawing.
+    size_t first = 0;
+    std::optional<PlacedLayer> cover;
+    if (hidden == HiddenLayers::skipped) {
+        for (size_t k = showing.size(); k-- > 0;) {
+            const Layer& layer = composition.layers[showing[k]];
+            if (!mayCoverFrame(layer, t, output, drawing.renderScale))
+                continue;
+            std::optional<PlacedLayer> placed = placedLayer(drawing, layer, t, sourceFrames, context, output);
+            if (placed && coversFrame(*placed, output)) {
+                first = k;
+                cover = std::move(placed);
+                break;
+            }
+        }
+    }
+    for (size_t k = first; k < showing.size(); ++k) {
+        const Layer& layer = composition.layers[showing[k]];
         if (layer.kind() == LayerKind::adjustment) {
             adjustInPlace(layer, accumulated, context, output);
-            return;
+            continue;
         }
-        const std::vector<Layer> ancestors = composition.parentChain(layer);
-        const double workScale =
-            drawing.plan.fullSizeLayers ? 1.0 : workingScale(layer, ancestors, t, drawing.renderScale);
-        std::optional<GeneratedImage> picture = layerImageIn(drawing, layer, t, sourceFrames, context, workScale);
-        if (!picture)
-            return;
-        QTransform placement = placementAlong(layer, ancestors, t, picture->size, drawing.renderScale);
-        if (!picture->hasLayerPixels())
-            placement = picture->toLayerPixels() * placement;
-        imaging::Image placed = PlacedPictures::placed(picture->image, placement, output);
-        if (placed.isEmpty())
-            return;
-        const double opacity = opacityAlong(layer, ancestors, t);
-        if (opacity < opaqueEnough)
-            placed = applyOpacity(opacity, placed);
-        blendInPlace(accumulated, placed, layer.blendMode);
-    });
+        std::optional<PlacedLayer> placed =
+            cover && k == first ? std::move(cover) : placedLayer(drawing, layer, t, sourceFrames, context, output);
+        if (!placed)
+            continue;
+        if (placed->opacity < opaqueEnough)
+            placed->placed = applyOpacity(placed->opacity, placed->placed);
+        blendInPlace(accumulated, placed->placed, layer.blendMode);
+    }
     return accumulated.cropped(output);
 }
 

@@ -49,7 +49,13 @@ double largestStretch(const QTransform& transform);
 // sharp as the full frame scaled down.
 double workingScale(const Layer& layer, const std::vector<Layer>& ancestors, const QMTime& t, double renderScale);
 
+// The frame at `t`. Layers hidden beneath one that is opaque over the whole
+// frame are not drawn (nor their pictures made); drawing them all
+// ("drawn") gives the same pixels, for tests to compare.
+enum class HiddenLayers { skipped, drawn };
 imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const SourceFrames& sourceFrames);
+imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const SourceFrames& sourceFrames,
+                             HiddenLayers hidden);
 // The layer's picture with its pixels `workScale` per layer pixel (or, when
 // nothing works on them, at whatever scale its source has).
 std::optional<GeneratedImage> layerImageIn(const FrameDrawing& drawing, const Layer& layer, const QMTime& t,

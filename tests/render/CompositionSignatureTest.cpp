@@ -482,6 +482,15 @@ TEST(CompositionSignatureTest, ASignerWritesWhatAFreshSigningWrites)
          [](Fixture& f) { f.editComposition(f.mainID, [&](Composition& c) { c.move(f.audio, 5); }); }},
         {"a layer removed",
          [](Fixture& f) { f.editComposition(f.mainID, [&](Composition& c) { c.remove(f.shape); }); }},
+        {"every layer duplicated, each copy above its layer",
+         [](Fixture& f) {
+             f.editComposition(f.mainID, [](Composition& c) {
+                 std::vector<QUuid> ids;
+                 for (const Layer& layer : c.layers)
+                     ids.push_back(layer.id);
+                 c.duplicateLayers(ids);
+             });
+         }},
         {"the canvas size",
          [](Fixture& f) { f.editComposition(f.mainID, [](Composition& c) { c.size = QMSize(640, 480); }); }},
     };

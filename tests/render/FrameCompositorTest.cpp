@@ -2,6 +2,7 @@
 
 #include "CompositionFixtures.h"
 
+#include "render/FrameDrawing.h"
 #include "render/LivePreviewRenderer.h"
 #include "support/EventLoop.h"
 #include "support/PictureChecksum.h"
@@ -561,4 +562,78 @@ TEST(LivePreviewRendererTest, FramesWithoutFootageAtThePlanSize)
     auto other = QtConcurrent::run([&] { return LivePreviewRenderer::shared().image(plan, QMTime::fromSeconds(2)); });
     const QImage mine = LivePreviewRenderer::shared().image(plan, QMTime::fromSeconds(1));
     EXPECT_EQ(other.result(), mine);
+}
+
+// A layer opaque over the whole frame hides those beneath it, which are
+// then not drawn: the frame has the very pixels of one drawn from every
+// layer, whether the top layers cover the frame or only nearly do.
+TEST(FrameCompositorTest, LayersHiddenBeneathAnOpaqueFrameAreSkippedWithTheSamePixels)
+{
+    const QMSize frame(40, 30);
+    const QMColor red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1);
+    const auto solid = [&](const QMColor& colour, QMSize size, QPointF centre, auto&& change) {
+        Layer layer = solidLayer(colour, size, centre);
+        change(layer);
+        return layer;
+    };
+    const auto same = [](Layer&) {};
+    // Beneath every case: a picture the covering layer must hide, or show.
+    const std::vector<Layer> beneath = {
+        solid(green, QMSize(20, 10), QPointF(10, 10), same),
+        solid(QMColor(0.3, 0.6, 0.9, 0.5), QMSize(40, 30), QPointF(20, 15), same),
+        solid(blue, QMSize(40, 30), QPointF(20, 15), same),
+    };
+    const Layer above = solid(QMColor(1, 1, 1, 0.5), QMSize(10, 10), QPointF(30, 20), same);
+    const struct {
+        const char* name;
+        Layer cover;
+    } cases[] = {
+        {"covering exactly", solid(red, frame, QPointF(20, 15), same)},
+        {"larger than the frame", solid(red, QMSize(100, 100), QPointF(20, 15), same)},
+        {"a pixel short", solid(red, QMSize(39, 30), QPointF(20, 15), same)},
+        {"half a pixel off", solid(red, frame, QPointF(20.5, 15), same)},
+        {"turned and large", solid(red, QMSize(80, 80), QPointF(20, 15),
+                                   [](Layer& l) { l.transform.rotation = AnimatedProperty::fromDouble(30); })},
+        {"turned, corners showing", solid(red, QMSize(44, 34), QPointF(20, 15),
+                                          [](Layer& l) { l.transform.rotation = AnimatedProperty::fromDouble(30); })},
+        {"nearly opaque", solid(red, frame, QPointF(20, 15),
+                                [](Layer& l) { l.transform.opacity = AnimatedProperty::fromDouble(99.95); })},
+        {"half transparent",
+         solid(red, frame, QPointF(20, 15), [](Layer& l) { l.transform.opacity = AnimatedProperty::fromDouble(50); })},
+        {"a see-through colour", solid(QMColor(1, 0, 0, 0.9), frame, QPointF(20, 15), same)},
+        {"multiplied", solid(red, frame, QPointF(20, 15), [](Layer& l) { l.blendMode = QMBlendMode::multiply; })},
+        {"switched off", solid(red, frame, QPointF(20, 15), [](Layer& l) { l.isEnabled = false; })},
+        {"scaled down", solid(red, frame, QPointF(20, 15),
+                              [](Layer& l) { l.transform.scale = AnimatedProperty::fromPoint(90, 90); })},
+    };
+    for (const auto& c : cases) {
+        for (const double scale : {1.0, 0.5}) {
+            std::vector<Layer> layers = {above, c.cover};
+            layers.insert(layers.end(), beneath.begin(), beneath.end());
+            RenderPlan plan(compositionOf(frame, layers));
+            plan.renderScale = scale;
+            const FrameCompositor::FrameDrawing drawing = FrameCompositor::FrameDrawing::root(plan, 0);
+            const QMTime t = QMTime::fromSeconds(1);
+            const imaging::Image skipping =
+                FrameCompositor::composeSingle(drawing, t, {}, FrameCompositor::HiddenLayers::skipped);
+            const imaging::Image full =
+                FrameCompositor::composeSingle(drawing, t, {}, FrameCompositor::HiddenLayers::drawn);
+            EXPECT_EQ(skipping.extent(), full.extent()) << c.name << " at " << scale;
+            EXPECT_EQ(skipping.toQImage(), full.toQImage()) << c.name << " at " << scale;
+        }
+    }
+    // A parent that moves its covering child off the frame shows what is beneath.
+    Layer parent = solidLayer(QMColor(0, 0, 0, 0), QMSize(2, 2), QPointF(0, 0), QStringLiteral("Parent"));
+    parent.transform.position = AnimatedProperty::fromPoint(10, 0);
+    Layer child = solidLayer(red, frame, QPointF(20, 15), QStringLiteral("Child"));
+    child.parentLayerID = parent.id;
+    std::vector<Layer> family = {child, parent};
+    family.insert(family.end(), beneath.begin(), beneath.end());
+    const RenderPlan plan(compositionOf(frame, family));
+    const FrameCompositor::FrameDrawing drawing = FrameCompositor::FrameDrawing::root(plan, 0);
+    const imaging::Image skipping = FrameCompositor::composeSingle(drawing, QMTime::fromSeconds(1), {});
+    EXPECT_EQ(skipping.toQImage(),
+              FrameCompositor::composeSingle(drawing, QMTime::fromSeconds(1), {}, FrameCompositor::HiddenLayers::drawn)
+                  .toQImage());
+    EXPECT_NE(colourAt(skipping, 2, 25)[0], 255) << "what is beneath shows left of the moved child";
 }

@@ -325,7 +325,8 @@ TEST(LayerListTest, SwitchesFollowTheLayerKindAndActOnTheSelection)
     LayerListRow& row = fixture.row(0);
     EXPECT_TRUE(row.switchButton(int(Switch::visibility))->isEnabled());
     EXPECT_FALSE(row.switchButton(int(Switch::audio))->isEnabled());
-    EXPECT_NE(row.switchButton(int(Switch::audio))->graphicsEffect(), nullptr);
+    EXPECT_EQ(row.switchButton(int(Switch::audio))->opacity(), LayerListRow::dimmedSwitchOpacity);
+    EXPECT_EQ(row.switchButton(int(Switch::visibility))->opacity(), 1);
     EXPECT_TRUE(row.switchButton(int(Switch::solo))->isEnabled());
     EXPECT_EQ(row.switchButton(int(Switch::lock))->systemImage(), QStringLiteral("lock.open"));
 

@@ -5,7 +5,6 @@
 #include "ui/controls/SharedControls.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QTest>
 
@@ -36,7 +35,7 @@ public:
     {
         return *namedChild<QAbstractButton>(header, next ? "timelineNextKeyframe" : "timelinePreviousKeyframe");
     }
-    double opacity(bool next) { return static_cast<QGraphicsOpacityEffect*>(arrow(next).graphicsEffect())->opacity(); }
+    double opacity(bool next) { return static_cast<QMPlainButton&>(arrow(next)).opacity(); }
     void seek(const QMTime& time)
     {
         workspace.playback().seek(time);

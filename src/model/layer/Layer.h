@@ -87,6 +87,8 @@ struct Layer {
     // Every animated property the layer carries, each visited once.
     void forEachAnimatedProperty(const std::function<void(AnimatedProperty&)>& visit);
     void forEachAnimatedProperty(const std::function<void(const AnimatedProperty&)>& visit) const;
+    // Whether any of those properties has keyframes.
+    bool isAnimated() const;
 
     bool operator==(const Layer&) const = default;
     void hashInto(Hasher& h) const;

@@ -60,9 +60,12 @@ namespace {
 template <class LayerT, class Visit>
 void visitAnimatedProperties(LayerT& layer, const Visit& visit)
 {
-    for (LayerTransform::Channel channel : allCases<LayerTransform::Channel>())
+    // Listed once: every walk over the layers of a large project asks.
+    static const std::vector<LayerTransform::Channel> channels = allCases<LayerTransform::Channel>();
+    static const std::vector<LayerCrop::Edge> edges = allCases<LayerCrop::Edge>();
+    for (LayerTransform::Channel channel : channels)
         visit(layer.transform[channel]);
-    for (LayerCrop::Edge edge : allCases<LayerCrop::Edge>())
+    for (LayerCrop::Edge edge : edges)
         visit(layer.crop[edge]);
     for (auto& mask : layer.masks) {
         visit(mask.path);
@@ -87,6 +90,13 @@ void Layer::forEachAnimatedProperty(const std::function<void(AnimatedProperty&)>
 void Layer::forEachAnimatedProperty(const std::function<void(const AnimatedProperty&)>& visit) const
 {
     visitAnimatedProperties(*this, visit);
+}
+
+bool Layer::isAnimated() const
+{
+    bool animated = false;
+    visitAnimatedProperties(*this, [&animated](const AnimatedProperty& p) { animated = animated || p.isAnimated(); });
+    return animated;
 }
 
 void Layer::shiftKeyframes(const QMTime& delta)

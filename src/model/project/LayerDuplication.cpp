@@ -3,6 +3,7 @@
 
 #include "model/project/Composition.h"
 #include "model/project/LayerNames.h"
+#include "platform/value/FreshID.h"
 
 #include <QHash>
 
@@ -47,7 +48,7 @@ std::vector<QUuid> Composition::duplicateLayers(const std::vector<QUuid>& ids)
         indexByID = indicesByID(layers);
     }
 
-    LayerNames names(*this);
+    LayerNames names(*this, order.size());
     std::vector<std::pair<size_t, Layer>> copies;
     copies.reserve(order.size());
     std::vector<QUuid> made;
@@ -55,7 +56,7 @@ std::vector<QUuid> Composition::duplicateLayers(const std::vector<QUuid>& ids)
     for (const auto& [unused, id] : order) {
         const size_t index = indexByID.value(id);
         Layer copy = layers[index];
-        copy.id = QUuid::createUuid();
+        copy.id = freshID();
         copy.name = names.take(copy.name);
         copy.isSolo = false;
         made.push_back(copy.id);

@@ -33,7 +33,8 @@ std::vector<size_t> LayerLookup::indicesOf(const Composition& composition, const
     }
     std::vector<size_t> found;
     found.reserve(size_t(ids.size()));
-    QSet<QUuid> unplaced;
+    // The identifiers not where they were, to be sought in one pass.
+    QSet<QUuid> sought;
     for (const QUuid& id : ids) {
         const auto place = m_places.constFind(id);
         if (place != m_places.constEnd() && *place < layers.size()) {
@@ -46,13 +47,12 @@ std::vector<size_t> LayerLookup::indicesOf(const Composition& composition, const
         // Known to be missing from this very list: nothing to look for.
         if (m_missing.contains(id) && layers.sharesStorage(m_scanned))
             continue;
-        unplaced.insert(id);
+        sought.insert(id);
     }
-    if (!unplaced.isEmpty()) {
+    if (!sought.isEmpty()) {
         const bool sameList = layers.sharesStorage(m_scanned);
         // One pass for all that moved, top down so that the top one of
         // layers sharing an identifier wins.
-        QSet<QUuid> sought = unplaced;
         for (size_t i = 0; i < layers.size() && !sought.isEmpty(); ++i) {
             ++m_visited;
             if (sought.remove(layers[i].id)) {

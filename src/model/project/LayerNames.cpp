@@ -3,9 +3,10 @@
 #include "model/project/Composition.h"
 #include "platform/text/CanonicalText.h"
 
-LayerNames::LayerNames(const Composition& composition)
+LayerNames::LayerNames(const Composition& composition, size_t adding)
 {
-    m_taken.reserve(qsizetype(composition.layers.size()));
+    m_taken.reserve(qsizetype(composition.layers.size() + adding));
+    m_firstFree.reserve(qsizetype(adding));
     for (const Layer& layer : composition.layers)
         m_taken.insert(canonicalText(layer.name));
 }

@@ -14,7 +14,8 @@ struct Composition;
 
 class LayerNames {
 public:
-    explicit LayerNames(const Composition& composition);
+    // `adding`: about how many names will be taken, for room made at once.
+    explicit LayerNames(const Composition& composition, size_t adding = 0);
 
     // `base`, or `base` followed by a space and the first free number from
     // 2; taken from then on.

@@ -11,7 +11,6 @@
 #include "ui/theme/Theme.h"
 #include "ui/WorkspaceContext.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -47,8 +46,6 @@ TimelineLayerListHeader::TimelineLayerListHeader(WorkspaceContext& context, Time
     m_previous = new IconButton(
         QStringLiteral("chevron.left"), tr("Go to previous keyframe"), [this] { step(false); }, this);
     m_previous->setObjectName(QStringLiteral("timelinePreviousKeyframe"));
-    m_previousFade = new QGraphicsOpacityEffect(m_previous);
-    m_previous->setGraphicsEffect(m_previousFade);
     row->addWidget(m_previous);
     m_glyph = new SymbolLabel(QStringLiteral("diamond.fill"), QMTheme::Metrics::Symbol::tiny, this);
     m_glyph->setObjectName(QStringLiteral("timelineKeyframeGlyph"));
@@ -58,8 +55,6 @@ TimelineLayerListHeader::TimelineLayerListHeader(WorkspaceContext& context, Time
     m_next = new IconButton(
         QStringLiteral("chevron.right"), tr("Go to next keyframe"), [this] { step(true); }, this);
     m_next->setObjectName(QStringLiteral("timelineNextKeyframe"));
-    m_nextFade = new QGraphicsOpacityEffect(m_next);
-    m_next->setGraphicsEffect(m_nextFade);
     row->addWidget(m_next);
 
     m_snap = new IconToggleButton(
@@ -91,11 +86,8 @@ std::vector<QMTime> TimelineLayerListHeader::keyframeTimes(const Layer& layer)
 {
     // Most layers have no keyframes at all: that is told without making
     // the layer's curves.
-    bool animated = false;
-    layer.forEachAnimatedProperty(
-        [&animated](const AnimatedProperty& property) { animated = animated || property.isAnimated(); });
     std::vector<QMTime> times;
-    if (!animated)
+    if (!layer.isAnimated())
         return times;
     for (const GraphCurve& curve : GraphCurve::curves(layer)) {
         for (const Keyframe& keyframe : curve.keyframes())
@@ -231,10 +223,13 @@ void TimelineLayerListHeader::refresh()
     const QMTime& now = m_context.playback().currentTime();
     const bool hasPrevious = previousKeyframe(times, now).has_value();
     const bool hasNext = nextKeyframe(times, now).has_value();
+    // An arrow with nowhere to go is drawn faded, by the button itself: a
+    // graphics effect would draw it into a picture of its own on every
+    // paint of the header.
     m_previous->setEnabled(hasPrevious);
-    m_previousFade->setOpacity(hasPrevious ? 1 : disabledOpacity);
+    m_previous->setOpacity(hasPrevious ? 1 : disabledOpacity);
     m_next->setEnabled(hasNext);
-    m_nextFade->setOpacity(hasNext ? 1 : disabledOpacity);
+    m_next->setOpacity(hasNext ? 1 : disabledOpacity);
     // Setting the switch paints it again; every edit of the project passes here.
     const bool snapping = m_context.editor().timelineView().isSnappingEnabled();
     if (m_snap->isOn() != snapping)

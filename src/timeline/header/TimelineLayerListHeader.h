@@ -25,7 +25,6 @@
 
 class IconButton;
 class IconToggleButton;
-class QGraphicsOpacityEffect;
 class QLabel;
 class SymbolLabel;
 class TimelinePanelState;
@@ -68,8 +67,6 @@ private:
     IconButton* m_previous;
     SymbolLabel* m_glyph;
     IconButton* m_next;
-    QGraphicsOpacityEffect* m_previousFade;
-    QGraphicsOpacityEffect* m_nextFade;
     IconToggleButton* m_snap;
 
     // The keyframe times of each layer last seen, by its index, with the

@@ -13,7 +13,6 @@
 #include "ui/WorkspaceContext.h"
 
 #include <QContextMenuEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -180,14 +179,10 @@ void LayerListRow::setRow(const Layer& layer, int displayIndex, bool hasProperty
         button->setOn(LayerRowCommands::switchIsOn(which, layer));
         const bool enabled = LayerRowCommands::switchIsEnabled(which, layer);
         button->setEnabled(enabled);
-        // Drawn at a quarter of its strength while it cannot be used.
-        if (enabled) {
-            button->setGraphicsEffect(nullptr);
-        } else if (!button->graphicsEffect()) {
-            auto* dimmed = new QGraphicsOpacityEffect(button);
-            dimmed->setOpacity(0.25);
-            button->setGraphicsEffect(dimmed);
-        }
+        // Drawn at a quarter of its strength while it cannot be used, by the
+        // button itself: a graphics effect would draw it into a picture of
+        // its own whenever the row is painted.
+        button->setOpacity(enabled ? 1 : dimmedSwitchOpacity);
     }
     static_cast<LayerLabelBar*>(m_labelBar)->setColor(color(layer.labelColor).toQColor());
     m_kind->setSystemImage(symbolName(layer.kind()));

@@ -83,6 +83,8 @@ public:
     QMPlainButton* chevron() const { return m_chevron; }
     QWidget* chevronBox() const { return m_chevronBox; }
     IconToggleButton* switchButton(int index) const { return m_switches[size_t(index)]; }
+    // The opacity of a switch the layer's kind has no use for.
+    static constexpr double dimmedSwitchOpacity = 0.25;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

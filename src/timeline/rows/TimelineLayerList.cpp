@@ -15,6 +15,7 @@
 #include "ui/WorkspaceContext.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QSet>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -248,22 +249,40 @@ void TimelineLayerList::ensureTops()
     m_tops.clear();
     m_tops.reserve(composition.layers.size() + 1);
     m_indexes.clear();
+    m_indexesDirty = true;
     double top = 0;
     for (size_t i = 0; i < composition.layers.size(); ++i) {
-        const Layer& layer = composition.layers[i];
         m_tops.push_back(top);
-        m_indexes.insert(layer.id, qint64(i));
-        top += TimelineLayout::blockHeight(layer, rowHeight, view);
+        top += TimelineLayout::blockHeight(composition.layers[i], rowHeight, view);
     }
     m_tops.push_back(top);
     m_shownLayers = composition.layers;
-    // Rename and hover state of layers that are gone goes with them.
-    for (auto it = m_transients.begin(); it != m_transients.end();) {
-        if (!m_indexes.contains(it.key()) && !m_blocks.contains(it.key()))
-            it = m_transients.erase(it);
-        else
-            ++it;
+    // Rename and hover state of layers that are gone goes with them (that
+    // of the blocks still out stays while they are).
+    QSet<QUuid> unseen;
+    for (auto it = m_transients.keyBegin(); it != m_transients.keyEnd(); ++it) {
+        if (!m_blocks.contains(*it))
+            unseen.insert(*it);
     }
+    for (size_t i = 0; i < composition.layers.size() && !unseen.isEmpty(); ++i)
+        unseen.remove(composition.layers[i].id);
+    for (const QUuid& gone : std::as_const(unseen))
+        m_transients.remove(gone);
+}
+
+const QHash<QUuid, qint64>& TimelineLayerList::indexes()
+{
+    ensureTops();
+    if (!m_indexesDirty)
+        return m_indexes;
+    m_indexesDirty = false;
+    // The layers the tops stand for (the same identifiers in the same
+    // places as when they were made).
+    const CowVector<Layer>& layers = m_shownLayers;
+    m_indexes.reserve(qsizetype(layers.size()));
+    for (size_t i = 0; i < layers.size(); ++i)
+        m_indexes.insert(layers[i].id, qint64(i));
+    return m_indexes;
 }
 
 void TimelineLayerList::place()
@@ -290,14 +309,14 @@ void TimelineLayerList::place()
     }
     if (reorder) {
         for (const QUuid& id : reorder->layerIDs) {
-            const auto it = m_indexes.constFind(id);
-            if (it != m_indexes.constEnd() && std::find(wanted.begin(), wanted.end(), size_t(*it)) == wanted.end())
+            const auto it = indexes().constFind(id);
+            if (it != indexes().constEnd() && std::find(wanted.begin(), wanted.end(), size_t(*it)) == wanted.end())
                 wanted.push_back(size_t(*it));
         }
     }
     if (m_press) {
-        const auto it = m_indexes.constFind(m_press->layerID);
-        if (it != m_indexes.constEnd() && std::find(wanted.begin(), wanted.end(), size_t(*it)) == wanted.end())
+        const auto it = indexes().constFind(m_press->layerID);
+        if (it != indexes().constEnd() && std::find(wanted.begin(), wanted.end(), size_t(*it)) == wanted.end())
             wanted.push_back(size_t(*it));
     }
 

@@ -137,7 +137,11 @@ private:
 
     bool m_topsDirty = true;
     std::vector<double> m_tops; // one per layer, and the end after the last
+    // Where each layer is, by identifier: made from the tops' list when
+    // first asked (a restack or a press asks; most edits never do).
+    const QHash<QUuid, qint64>& indexes();
     QHash<QUuid, qint64> m_indexes;
+    bool m_indexesDirty = true;
     // The layers the blocks show (a copy of their list), and what else they
     // show of the project.
     CowVector<Layer> m_shownLayers;

@@ -4,11 +4,9 @@
 #include "ui/controls/SharedControls.h"
 #include "ui/WorkspaceContext.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 
-KeyframeEasingBar::KeyframeEasingBar(WorkspaceContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context), m_fade(new QGraphicsOpacityEffect(this))
+KeyframeEasingBar::KeyframeEasingBar(WorkspaceContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("keyframeEasingBar"));
     auto* row = new QHBoxLayout(this);
@@ -23,7 +21,6 @@ KeyframeEasingBar::KeyframeEasingBar(WorkspaceContext& context, QWidget* parent)
         row->addWidget(button);
         m_buttons.push_back(button);
     }
-    setGraphicsEffect(m_fade);
     if (ProjectDocument* document = context.documentPointer())
         connect(document, &ProjectDocument::projectChanged, this, &KeyframeEasingBar::refresh);
     refresh();
@@ -44,5 +41,8 @@ void KeyframeEasingBar::refresh()
     for (size_t i = 0; i < presets.size(); ++i)
         m_buttons[i]->setOn(shared == mode(presets[i]));
     setEnabled(!m_refs.empty());
-    m_fade->setOpacity(m_refs.empty() ? disabledOpacity : 1.0);
+    // Faded by each button as it draws: a graphics effect over the bar would
+    // draw it into a picture of its own on every paint of the toolbar.
+    for (IconToggleButton* button : m_buttons)
+        button->setOpacity(m_refs.empty() ? disabledOpacity : 1.0);
 }

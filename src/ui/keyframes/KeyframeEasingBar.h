@@ -12,7 +12,6 @@
 #include <vector>
 
 class IconToggleButton;
-class QGraphicsOpacityEffect;
 class WorkspaceContext;
 
 class KeyframeEasingBar : public QWidget {
@@ -33,5 +32,4 @@ private:
     WorkspaceContext& m_context;
     std::vector<KeyframeRef> m_refs;
     std::vector<IconToggleButton*> m_buttons; // in preset order
-    QGraphicsOpacityEffect* m_fade;
 };

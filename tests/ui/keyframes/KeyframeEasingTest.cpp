@@ -12,12 +12,13 @@
 #include "ui/controls/SharedControls.h"
 
 #include <QAction>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -187,7 +188,13 @@ TEST_F(KeyframeEasingTest, TheBarTurnsOnTheSharedPresetAndIsFadedWithoutKeyframe
         }
         return on;
     };
-    const auto opacityOf = [&] { return static_cast<QGraphicsOpacityEffect*>(bar.graphicsEffect())->opacity(); };
+    // Every button of the bar is drawn at one opacity.
+    const auto opacityOf = [&] {
+        std::set<double> shown;
+        for (const IconToggleButton* toggle : bar.findChildren<IconToggleButton*>())
+            shown.insert(toggle->opacity());
+        return shown.size() == 1 ? *shown.begin() : -1.0;
+    };
     EXPECT_FALSE(bar.isEnabled());
     EXPECT_DOUBLE_EQ(opacityOf(), 0.4);
     EXPECT_TRUE(onButtons().isEmpty());
