@@ -1,8 +1,9 @@
 #pragma once
 
 // The footage the playback benchmarks play: 30 fps H.264 clips of ffmpeg's
-// test source, ten seconds long, made once into the temporary folder and
-// kept there for later runs; and the assets that show them.
+// test source, as long as the scene (SevenLayerScene.h), made once into the
+// temporary folder and kept there for later runs; and the assets that show
+// them.
 
 #include "SevenLayerScene.h"
 #include "model/project/MediaAsset.h"
@@ -40,7 +41,8 @@ inline QString testClip(QSize size)
     const QString folder = QDir::temp().filePath(QStringLiteral("quillmoor-bench-%1").arg(getuid()));
     if (!QDir().mkpath(folder))
         return {};
-    const QString file = folder + QStringLiteral("/playback-%1x%2-30-10s.mp4").arg(size.width()).arg(size.height());
+    const QString file =
+        folder + QStringLiteral("/playback-%1x%2-30-%3s.mp4").arg(size.width()).arg(size.height()).arg(seconds);
     if (QFileInfo(file).isFile() && QFileInfo(file).size() > 0)
         return file;
     const QString partial = file + QStringLiteral(".part.mp4");

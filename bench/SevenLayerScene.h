@@ -10,6 +10,7 @@
 #include "CopyTiming.h"
 #include "TitleFixture.h"
 #include "model/project/Composition.h"
+#include "TinyRun.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -21,7 +22,8 @@
 
 namespace benchsupport {
 
-inline constexpr double seconds = 10;
+// The scene's length (a tiny run's, TinyRun.h: one second).
+inline const double seconds = sized(10.0, 1.0);
 
 inline Layer layerOf(const QString& name, LayerContent content, QPointF centre)
 {

@@ -60,8 +60,9 @@ struct Media {
 // Four ten-second clips, 320 × 180 at 25 frames a second with a tone each.
 const Media& media()
 {
-    static const Media* made = [] {
-        auto* m = new Media;
+    // Destroyed at exit, which removes the temporary folder.
+    static const std::unique_ptr<const Media> made = [] {
+        auto m = std::make_unique<Media>();
         if (!haveFfmpeg())
             return m;
         for (int i = 0; i < assetCount; ++i) {

@@ -19,6 +19,7 @@
 #include "CopyTiming.h"
 #include "PlainSeek.h"
 #include "RatioReporter.h"
+#include "TinyRun.h"
 
 #include "platform/media/VideoTrackReader.h"
 
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSize>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -48,9 +50,11 @@ bool runFfmpegFor(const QStringList& arguments)
     return benchsupport::runFfmpeg(arguments, 1800000);
 }
 
-constexpr int clipSeconds = 60;
+// A tiny run (TinyRun.h): two small seconds and two seeks.
+const int clipSeconds = benchsupport::sized(60, 2);
 constexpr int clipRate = 30;
-constexpr int seekCount = 8;
+const int seekCount = benchsupport::sized(8, 2);
+const QSize clipSize = benchsupport::sized(QSize(1920, 1080), QSize(320, 180));
 
 // The clip, made on first use (written to a temporary name and renamed, so
 // an interrupted run leaves no half clip); empty when it cannot be made.
@@ -62,17 +66,22 @@ const QString& clipPath()
         const QString folder = QDir::temp().filePath(QStringLiteral("quillmoor-bench-%1").arg(getuid()));
         if (!QDir().mkpath(folder))
             return {};
-        const QString file = folder + QStringLiteral("/decode-1080p30-60s-gop250.mp4");
+        const QString file = folder
+                           + benchsupport::sized(QStringLiteral("/decode-1080p30-60s-gop250.mp4"),
+                                                 QStringLiteral("/decode-tiny-2s-gop250.mp4"));
         if (QFileInfo(file).isFile() && QFileInfo(file).size() > 0)
             return file;
         const QString partial = file + QStringLiteral(".part.mp4");
         std::fprintf(stderr, "making %s (once)...\n", qPrintable(file));
-        const bool made =
-            runFfmpegFor({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                          QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(clipRate).arg(clipSeconds),
-                          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                          QStringLiteral("veryfast"), QStringLiteral("-g"), QStringLiteral("250"),
-                          QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), partial});
+        const bool made = runFfmpegFor({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4")
+                                            .arg(clipSize.width())
+                                            .arg(clipSize.height())
+                                            .arg(clipRate)
+                                            .arg(clipSeconds),
+                                        QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                        QStringLiteral("veryfast"), QStringLiteral("-g"), QStringLiteral("250"),
+                                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), partial});
         if (!made || !QFile::rename(partial, file)) {
             QFile::remove(partial);
             return {};

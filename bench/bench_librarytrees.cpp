@@ -14,6 +14,7 @@
 #include "CopyTiming.h"
 #include "ChildProcess.h"
 #include "RatioReporter.h"
+#include "TinyRun.h"
 
 #include "library/files/FileBrowserStore.h"
 #include "library/project/ProjectTreeNode.h"
@@ -41,10 +42,14 @@ using namespace benchsupport;
 
 namespace {
 
-constexpr int fileCount = 10000;
-constexpr int assetCount = 5000;
-constexpr int compositionCount = 50;
+// A tiny run (TinyRun.h): a small folder and project, a run or two of each,
+// on one core only.
+const int fileCount = sized(10000, 200);
+const int assetCount = sized(5000, 100);
+const int compositionCount = sized(50, 5);
 constexpr int layersPerComposition = 20;
+const int listingRuns = sized(21, 1);
+const int treeRuns = sized(11, 1);
 
 void makeFiles(const QTemporaryDir& folder)
 {
@@ -146,6 +151,8 @@ int main(int argc, char** argv)
         paths.push_back(project.assets[size_t(i % assetCount)].path);
 
     for (const Cores cores : {Cores::one, Cores::all}) {
+        if (cores == Cores::all && tinyRun())
+            break;
         const CoreLimit limit(cores);
         FileBrowserStore store;
         size_t listed = 0;
@@ -164,7 +171,7 @@ int main(int argc, char** argv)
         std::vector<double> readdirRuns;
         std::vector<double> lsRatios;
         std::vector<double> readdirRatios;
-        for (int run = 0; run < 21; ++run) {
+        for (int run = 0; run < listingRuns; ++run) {
             storeRuns.push_back(medianMs(1, list));
             const std::optional<double> ls = lsMs(folder.path());
             if (!ls) {
@@ -199,23 +206,23 @@ int main(int argc, char** argv)
                 present += QFileInfo::exists(path) ? 1 : 0;
         };
         // As above: each tree next to the exists calls it is measured against.
-        std::vector<double> treeRuns;
+        std::vector<double> treeTimes;
         std::vector<double> filteredRuns;
         std::vector<double> existsRuns;
         std::vector<double> treeRatios;
         std::vector<double> filteredRatios;
-        for (int run = 0; run < 11; ++run) {
-            treeRuns.push_back(medianMs(1, tree));
+        for (int run = 0; run < treeRuns; ++run) {
+            treeTimes.push_back(medianMs(1, tree));
             filteredRuns.push_back(medianMs(1, filtered));
             existsRuns.push_back(medianMs(1, exists));
-            treeRatios.push_back(treeRuns.back() / existsRuns.back());
+            treeRatios.push_back(treeTimes.back() / existsRuns.back());
             filteredRatios.push_back(filteredRuns.back() / existsRuns.back());
         }
         std::printf(
             "project tree, %d assets, %d compositions of %d layers, %s: roots %.1f ms (%.2fx), filtered %.1f "
             "ms (%.2fx), %d exists calls %.1f ms (ratios: medians of the runs' own); load %s\n",
-            assetCount, compositionCount, layersPerComposition, coresName(cores), median(treeRuns), median(treeRatios),
-            median(filteredRuns), median(filteredRatios), int(paths.size()), median(existsRuns),
+            assetCount, compositionCount, layersPerComposition, coresName(cores), median(treeTimes),
+            median(treeRatios), median(filteredRuns), median(filteredRatios), int(paths.size()), median(existsRuns),
             loadAverage().c_str());
         (void)kept;
         (void)present;

@@ -11,6 +11,7 @@
 
 #include "NoWindowServices.h"
 #include "CopyTiming.h"
+#include "TinyRun.h"
 
 #include "document/ProjectDocument.h"
 #include "library/media/MediaBrowserPanel.h"
@@ -36,8 +37,12 @@ using namespace benchsupport;
 
 namespace {
 
-constexpr int assetCount = 5000;
-constexpr int folderCount = 50;
+// A tiny run (TinyRun.h): a small library, one showing and ticks until the
+// first rebuild, on one core only.
+const int assetCount = sized(5000, 200);
+const int folderCount = sized(50, 5);
+const int showRuns = sized(5, 1);
+const int tickMs = sized(2000, 1100);
 
 QMProject bigLibrary(const QTemporaryDir& folder)
 {
@@ -92,6 +97,8 @@ int main(int argc, char** argv)
     const QMProject project = bigLibrary(folder);
 
     for (const Cores cores : {Cores::one, Cores::all}) {
+        if (cores == Cores::all && tinyRun())
+            break;
         const CoreLimit limit(cores);
         ProjectDocument document{QMProject(project)};
         UndoManager undo;
@@ -100,7 +107,7 @@ int main(int argc, char** argv)
 
         // Showing the tab, every folder open.
         std::vector<double> showTimes;
-        for (int run = 0; run < 5; ++run) {
+        for (int run = 0; run < showRuns; ++run) {
             QElapsedTimer timer;
             timer.start();
             MediaBrowserPanel panel(context);
@@ -123,7 +130,7 @@ int main(int argc, char** argv)
         const qint64 rebuildsBefore = panel.rebuildCount();
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 2000) {
+        while (clock.elapsed() < tickMs) {
             QElapsedTimer timer;
             timer.start();
             Q_EMIT context.playback().currentTimeChanged();

@@ -22,6 +22,7 @@
 #include "media/Waveform.h"
 #include "platform/media/MediaAccessManager.h"
 #include "RatioReporter.h"
+#include "TinyRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,13 +34,20 @@
 #include <QThread>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace benchsupport;
 
 namespace {
 
-constexpr int clipCount = 50;
+// A tiny run (TinyRun.h): seconds of sound and two small short clips.
+const int clipCount = sized(50, 2);
+const int audioSeconds = sized(600, 5);
+const QString clipSource = sized(QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=10"),
+                                 QStringLiteral("testsrc2=size=320x180:rate=25:duration=2"));
+const int thumbnailIterations = sized(2, 1);
+const int waveformIterations = sized(3, 1);
 
 struct Media {
     QTemporaryDir folder;
@@ -50,27 +58,28 @@ struct Media {
 
 const Media& media()
 {
-    static const Media* made = [] {
-        auto* m = new Media;
+    // Destroyed at exit, which removes the temporary folder.
+    static const std::unique_ptr<const Media> made = [] {
+        auto m = std::make_unique<Media>();
         if (!haveFfmpeg())
             return m;
         m->audioPath = m->folder.filePath(QStringLiteral("ten-minutes.m4a"));
         // Two different tones, so the channels are not copies of each other.
-        if (!runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                        QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t)|0.3*sin(2*PI*660*t):s=48000:d=600"),
-                        QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("128k"),
-                        m->audioPath},
-                       600000))
+        if (!runFfmpeg(
+                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t)|0.3*sin(2*PI*660*t):s=48000:d=%1").arg(audioSeconds),
+                 QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("128k"),
+                 m->audioPath},
+                600000))
             return m;
         for (int i = 0; i < clipCount; ++i) {
             const QString path = m->folder.filePath(QStringLiteral("clip%1.mp4").arg(i));
             // A different hue per clip, so no two files hold the same pictures.
             if (!runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                            QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=10,hue=h=%1").arg(i * 7),
-                            QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                            QStringLiteral("ultrafast"), QStringLiteral("-g"), QStringLiteral("50"),
-                            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-threads"),
-                            QStringLiteral("2"), path},
+                            (clipSource + QStringLiteral(",hue=h=%1")).arg(i * 7), QStringLiteral("-c:v"),
+                            QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                            QStringLiteral("-g"), QStringLiteral("50"), QStringLiteral("-pix_fmt"),
+                            QStringLiteral("yuv420p"), QStringLiteral("-threads"), QStringLiteral("2"), path},
                            600000))
                 return m;
             m->clipPaths.push_back(path);
@@ -192,26 +201,38 @@ void BM_Thumbnails_Ffmpeg_Baseline(benchmark::State& state, Cores cores)
     }
 }
 
-BENCHMARK_CAPTURE(BM_Waveform, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_Waveform, oneThread, Cores::one)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(waveformIterations);
 BENCHMARK_CAPTURE(BM_Waveform_Ffmpeg_Baseline, oneThread, Cores::one)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_Waveform, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+    ->Iterations(waveformIterations);
+BENCHMARK_CAPTURE(BM_Waveform, allCores, Cores::all)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(waveformIterations);
 BENCHMARK_CAPTURE(BM_Waveform_Ffmpeg_Baseline, allCores, Cores::all)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_Thumbnails, oneThread, Cores::one)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+    ->Iterations(waveformIterations);
+BENCHMARK_CAPTURE(BM_Thumbnails, oneThread, Cores::one)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(thumbnailIterations);
 BENCHMARK_CAPTURE(BM_Thumbnails_Ffmpeg_Baseline, oneThread, Cores::one)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(2);
-BENCHMARK_CAPTURE(BM_Thumbnails, allCores, Cores::all)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+    ->Iterations(thumbnailIterations);
+BENCHMARK_CAPTURE(BM_Thumbnails, allCores, Cores::all)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(thumbnailIterations);
 BENCHMARK_CAPTURE(BM_Thumbnails_Ffmpeg_Baseline, allCores, Cores::all)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(2);
+    ->Iterations(thumbnailIterations);
 
 } // namespace
 
@@ -223,14 +244,14 @@ int main(int argc, char** argv)
     RatioReporter reporter(RatioReporter::Clock::real);
     if (!runBenchmarks(&argc, argv, reporter))
         return 1;
+    const std::string waveformRun = "/iterations:" + std::to_string(waveformIterations) + "/manual_time";
+    const std::string thumbnailRun = "/iterations:" + std::to_string(thumbnailIterations) + "/manual_time";
     for (const char* cores : {"oneThread", "allCores"}) {
         const std::string c = cores;
         reporter.printRatio("waveform of 10 min stereo AAC / ffmpeg mono 22050 Hz decode, " + c,
-                            "BM_Waveform/" + c + "/iterations:3/manual_time",
-                            "BM_Waveform_Ffmpeg_Baseline/" + c + "/iterations:3/manual_time");
+                            "BM_Waveform/" + c + waveformRun, "BM_Waveform_Ffmpeg_Baseline/" + c + waveformRun);
         reporter.printRatio("thumbnails of 50 1080p clips / ffmpeg -ss 1 scale=240:-1 over them, " + c,
-                            "BM_Thumbnails/" + c + "/iterations:2/manual_time",
-                            "BM_Thumbnails_Ffmpeg_Baseline/" + c + "/iterations:2/manual_time");
+                            "BM_Thumbnails/" + c + thumbnailRun, "BM_Thumbnails_Ffmpeg_Baseline/" + c + thumbnailRun);
     }
     return reporter.anyFailed() ? 1 : 0;
 }

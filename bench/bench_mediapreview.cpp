@@ -15,6 +15,7 @@
 // The clip is made once and kept in the temporary folder for later runs.
 
 #include "FfmpegCommand.h"
+#include "TinyRun.h"
 
 #include "model/project/MediaAsset.h"
 #include "platform/media/MediaAccessManager.h"
@@ -26,6 +27,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QSize>
 #include <QTimer>
 
 #include <sched.h>
@@ -40,23 +42,31 @@
 
 namespace {
 
-constexpr int clipSeconds = 60;
+// A tiny run (TinyRun.h): two small seconds, two seeks, on one core only.
+const int clipSeconds = benchsupport::sized(60, 2);
 constexpr int clipRate = 30;
-constexpr int seekCount = 8;
+const int seekCount = benchsupport::sized(8, 2);
+const QSize clipSize = benchsupport::sized(QSize(1920, 1080), QSize(320, 180));
 
 QString clipPath()
 {
     const QString folder = QDir::temp().filePath(QStringLiteral("quillmoor-bench-%1").arg(getuid()));
     if (!QDir().mkpath(folder))
         return {};
-    const QString file = folder + QStringLiteral("/decode-1080p30-60s-gop250.mp4");
+    const QString file = folder
+                       + benchsupport::sized(QStringLiteral("/decode-1080p30-60s-gop250.mp4"),
+                                             QStringLiteral("/preview-tiny-2s-gop250.mp4"));
     if (QFileInfo(file).isFile() && QFileInfo(file).size() > 0)
         return file;
     const QString partial = file + QStringLiteral(".part.mp4");
     std::fprintf(stderr, "making %s (once)...\n", qPrintable(file));
     const bool made = benchsupport::runFfmpeg(
         {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(clipRate).arg(clipSeconds),
+         QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4")
+             .arg(clipSize.width())
+             .arg(clipSize.height())
+             .arg(clipRate)
+             .arg(clipSeconds),
          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
          QStringLiteral("-g"), QStringLiteral("250"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), partial},
         1800000);
@@ -170,6 +180,8 @@ int main(int argc, char** argv)
         ++firstCore;
     bool failed = false;
     for (const bool oneCore : {true, false}) {
+        if (!oneCore && benchsupport::tinyRun())
+            break;
         cpu_set_t cores;
         CPU_ZERO(&cores);
         CPU_SET(firstCore, &cores);

@@ -45,6 +45,7 @@
 #include "CopyTiming.h"
 #include "PanelWindow.h"
 #include "RatioReporter.h"
+#include "TinyRun.h"
 
 #include "document/LayerFactory.h"
 #include "stage/overlays/ViewerTransformOverlay.h"
@@ -78,14 +79,6 @@ namespace {
 using Window = PanelWindow;
 
 constexpr double clipSeconds = 1.5;
-
-// QM_BENCH_TINY=1: small projects and a step or two of each, for a run that
-// only shows that every benchmark works.
-bool tinyRun()
-{
-    static const bool tiny = qEnvironmentVariableIntValue("QM_BENCH_TINY") != 0;
-    return tiny;
-}
 
 AnimatedProperty keyframed(int layer, int channel, bool point)
 {

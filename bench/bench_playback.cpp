@@ -92,8 +92,9 @@ const QString& uhdClip()
 
 const Media& media()
 {
-    static const Media* made = [] {
-        auto* m = new Media;
+    // Destroyed at exit, which removes the temporary folder.
+    static const std::unique_ptr<const Media> made = [] {
+        auto m = std::make_unique<Media>();
         m->clipPath = testClip(QSize(frameWidth, frameHeight));
         m->stillPath = m->folder.filePath(QStringLiteral("still.png"));
         m->textPath = m->folder.filePath(QStringLiteral("text.png"));
@@ -349,7 +350,7 @@ void BM_Playback_FfmpegFilterGraph_Baseline(benchmark::State& state, Cores cores
         state.SkipWithError("no footage clip (ffmpeg missing or failed)");
         return;
     }
-    constexpr int shortRun = 30, longRun = int(seconds * 30);
+    const int shortRun = 30, longRun = int(seconds * 30);
     const CoreLimit limit(cores);
     for (auto _ : state) {
         const double few = ffmpegRun(shortRun, cores == Cores::one);

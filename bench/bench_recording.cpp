@@ -13,6 +13,7 @@
 
 #include "FfmpegCommand.h"
 #include "RatioReporter.h"
+#include "TinyRun.h"
 #include "capture/ScreenStreamOutputHandler.h"
 
 #include <benchmark/benchmark.h>
@@ -33,11 +34,12 @@ using namespace benchsupport;
 
 namespace {
 
-constexpr int width = 1920;
-constexpr int height = 1080;
-constexpr int pictureCount = 300;
+// A tiny run (TinyRun.h): a third of a second of small pictures.
+const int width = sized(1920, 320);
+const int height = sized(1080, 180);
+const int pictureCount = sized(300, 10);
 // Distinct pictures, repeated: the raw file for ffmpeg stays under 2 GB.
-constexpr int distinctPictures = 60;
+const int distinctPictures = sized(60, 5);
 constexpr int soundChunk = 1024;
 
 enum class Pinning { one, two, all };
@@ -97,7 +99,7 @@ QImage picture(int index)
 struct Media {
     QTemporaryDir folder;
     std::vector<QImage> pictures;
-    std::vector<float> tone; // ten seconds, interleaved stereo
+    std::vector<float> tone; // as long as the pictures, interleaved stereo
     QString rawPictures;
     bool ok = false;
 };
@@ -177,39 +179,40 @@ void BM_Recording_Ffmpeg_Baseline(benchmark::State& state, Pinning pinning)
     }
     const Pin pin(pinning);
     const QString output = m.folder.filePath(QStringLiteral("baseline.mov"));
-    const QStringList arguments{QStringLiteral("-f"),
-                                QStringLiteral("rawvideo"),
-                                QStringLiteral("-pix_fmt"),
-                                QStringLiteral("bgra"),
-                                QStringLiteral("-s"),
-                                QStringLiteral("%1x%2").arg(width).arg(height),
-                                QStringLiteral("-framerate"),
-                                QStringLiteral("30"),
-                                QStringLiteral("-stream_loop"),
-                                QString::number(pictureCount / distinctPictures - 1),
-                                QStringLiteral("-i"),
-                                m.rawPictures,
-                                QStringLiteral("-f"),
-                                QStringLiteral("lavfi"),
-                                QStringLiteral("-i"),
-                                QStringLiteral("sine=frequency=440:sample_rate=48000:duration=10"),
-                                QStringLiteral("-c:v"),
-                                QStringLiteral("libx264"),
-                                QStringLiteral("-preset"),
-                                QStringLiteral("veryfast"),
-                                QStringLiteral("-pix_fmt"),
-                                QStringLiteral("yuv420p"),
-                                QStringLiteral("-c:a"),
-                                QStringLiteral("aac"),
-                                QStringLiteral("-b:a"),
-                                QStringLiteral("128k"),
-                                QStringLiteral("-ac"),
-                                QStringLiteral("2"),
-                                QStringLiteral("-frames:v"),
-                                QString::number(pictureCount),
-                                QStringLiteral("-f"),
-                                QStringLiteral("mov"),
-                                output};
+    const QStringList arguments{
+        QStringLiteral("-f"),
+        QStringLiteral("rawvideo"),
+        QStringLiteral("-pix_fmt"),
+        QStringLiteral("bgra"),
+        QStringLiteral("-s"),
+        QStringLiteral("%1x%2").arg(width).arg(height),
+        QStringLiteral("-framerate"),
+        QStringLiteral("30"),
+        QStringLiteral("-stream_loop"),
+        QString::number(pictureCount / distinctPictures - 1),
+        QStringLiteral("-i"),
+        m.rawPictures,
+        QStringLiteral("-f"),
+        QStringLiteral("lavfi"),
+        QStringLiteral("-i"),
+        QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(pictureCount / 30.0),
+        QStringLiteral("-c:v"),
+        QStringLiteral("libx264"),
+        QStringLiteral("-preset"),
+        QStringLiteral("veryfast"),
+        QStringLiteral("-pix_fmt"),
+        QStringLiteral("yuv420p"),
+        QStringLiteral("-c:a"),
+        QStringLiteral("aac"),
+        QStringLiteral("-b:a"),
+        QStringLiteral("128k"),
+        QStringLiteral("-ac"),
+        QStringLiteral("2"),
+        QStringLiteral("-frames:v"),
+        QString::number(pictureCount),
+        QStringLiteral("-f"),
+        QStringLiteral("mov"),
+        output};
     for (auto _ : state) {
         if (!runFfmpeg(arguments, 1200000)) {
             state.SkipWithError("ffmpeg failed");

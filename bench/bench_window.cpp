@@ -3,11 +3,12 @@
 // offscreen, in real time; the player on its monotonic clock without sound.
 //
 // Idle: a project open, nothing playing and nobody touching it, for 10 s
-// (QM_IDLE_SECONDS sets another length): the processor time the whole
-// process used meanwhile ("cpuPercent", of one core), with 20, 500 and 2,000
-// layers. Baseline: Qt at rest, a plain QMainWindow of the same size holding
-// a splitter of three empty panes, idle for as long. Aim: below 1 % of a
-// core. The time of a run is its processor seconds per second.
+// (QM_IDLE_SECONDS sets another length; a tiny run, one second): the
+// processor time the whole process used meanwhile ("cpuPercent", of one
+// core), with 20, 500 and 2,000 layers. Baseline: Qt at rest, a plain
+// QMainWindow of the same size holding a splitter of three empty panes, idle
+// for as long. Aim: below 1 % of a core. The time of a run is its processor
+// seconds per second.
 //
 // Editing while playing: the seven-layer composition of the playback
 // benchmark (its footage a 1920 × 1080, 30 fps H.264 clip) playing at Full
@@ -35,6 +36,7 @@
 #include "LoopWaits.h"
 #include "RatioReporter.h"
 #include "ScratchHome.h"
+#include "TinyRun.h"
 #include "SevenLayerScene.h"
 #include "document/ProjectDocument.h"
 #include "platform/undo/UndoManager.h"
@@ -90,7 +92,7 @@ double idleSeconds()
 {
     bool ok = false;
     const double asked = qEnvironmentVariable("QM_IDLE_SECONDS").toDouble(&ok);
-    return ok && asked > 0 ? asked : 10;
+    return ok && asked > 0 ? asked : sized(10.0, 1.0);
 }
 
 // A window with the document open, as the program opens one.

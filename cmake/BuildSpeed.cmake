@@ -5,7 +5,13 @@
 
 option(QM_PRECOMPILED_HEADERS "Precompile the Qt, standard library and test framework headers" ON)
 option(QM_UNITY_BUILD "Compile the sources of each library in batches (faster cold builds, slower edits)" OFF)
-set(QM_UNITY_BUILD_BATCH_SIZE 8 CACHE STRING "Sources per batch in a unity build")
+# At -O0 every batch compiles each inline function it calls (Qt's, the
+# standard library's, our headers'), so fewer, larger batches spend less:
+# the libraries take a sixth less processor time in batches of up to 32
+# than in batches of 8 (the larger ones up to a third). The batches are
+# made as the test programs' are (see qm_unity_groups), so two files of a
+# library that declare the same helper never share one.
+set(QM_UNITY_BUILD_BATCH_SIZE 32 CACHE STRING "Sources per batch in a unity build")
 
 # An edit of a test source compiles its whole batch again: 1 compiles test
 # sources one by one, for quicker edits. Most batches stop short of the size
@@ -15,13 +21,19 @@ set(QM_UNITY_BUILD_BATCH_SIZE 8 CACHE STRING "Sources per batch in a unity build
 set(QM_TEST_UNITY_BUILD_BATCH_SIZE 32 CACHE STRING "Test sources per batch in a unity build (1: one by one)")
 
 set(CMAKE_UNITY_BUILD ${QM_UNITY_BUILD})
-set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BUILD_BATCH_SIZE})
 if(QM_UNITY_BUILD)
-  # Batching test sources needs their names read (scripts/unity-groups.py);
-  # without Python they are compiled one by one.
-  # The system's interpreter first: it runs once per test program, and a
+  # Batching sources needs their names read (scripts/unity-groups.py);
+  # without Python test sources are compiled one by one, and library
+  # sources in plain batches of 8, whose helpers' names the sources keep
+  # apart.
+  # The system's interpreter first: it runs once per target, and a
   # version manager's wrapper in PATH costs more than the script.
   find_program(QM_PYTHON NAMES python3 HINTS /usr/bin)
+endif()
+if(QM_PYTHON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BUILD_BATCH_SIZE})
+else()
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 endif()
 if(QM_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a batch every source is an included file, so gcc takes a class using
@@ -100,7 +112,8 @@ if(QM_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
 endif()
 
 # Gives `target` the precompiled headers of its group: libraries and programs
-# share one, test programs another with the test framework. With gcc the first
+# share one, test programs another with the test framework, benchmark
+# programs a third with theirs. With gcc the first
 # target of a group compiles the header and the others reuse it (their flags
 # match up to definitions the headers never look at); clang refuses a header
 # built with other definitions, so there each target compiles its own.
@@ -113,12 +126,15 @@ function(qm_precompile_headers target)
   if(links MATCHES "GTest::")
     # Test files are many small programs sharing helper names like `sec` in
     # their anonymous namespaces: they are batched so that no two of a batch
-    # declare the same name (see qm_test_unity_groups).
+    # declare the same name (see qm_unity_groups).
     if(QM_UNITY_BUILD AND QM_PYTHON AND QM_TEST_UNITY_BUILD_BATCH_SIZE GREATER 1)
-      cmake_language(EVAL CODE "cmake_language(DEFER CALL qm_test_unity_groups ${target})")
+      cmake_language(EVAL CODE
+        "cmake_language(DEFER CALL qm_unity_groups ${target} ${QM_TEST_UNITY_BUILD_BATCH_SIZE})")
     else()
       set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
     endif()
+  elseif(QM_UNITY_BUILD AND QM_PYTHON AND QM_UNITY_BUILD_BATCH_SIZE GREATER 1)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL qm_unity_groups ${target} ${QM_UNITY_BUILD_BATCH_SIZE})")
   endif()
   if(NOT QM_PRECOMPILED_HEADERS)
     return()
@@ -126,6 +142,9 @@ function(qm_precompile_headers target)
   if(links MATCHES "GTest::")
     set(group test)
     set(headers ${QM_TEST_PCH_HEADERS})
+  elseif(links MATCHES "benchmark::")
+    set(group bench)
+    set(headers ${QM_PCH_HEADERS} <benchmark/benchmark.h>)
   else()
     set(group default)
     set(headers ${QM_PCH_HEADERS})
@@ -153,12 +172,12 @@ function(qm_separate_sources target)
   endforeach()
 endfunction()
 
-# Batches the sources of test program `target` so that no two files of a
-# batch declare the same name at namespace scope, or one defines a macro the
-# other spells: scripts/unity-groups.py reads their names. A source with
+# Batches the sources of `target`, up to `size` a batch, so that no two files
+# of a batch declare the same name at namespace scope, or one defines a macro
+# the other spells: scripts/unity-groups.py reads their names. A source with
 # flags of its own is compiled on its own. The grouping is made again when a
-# test source changes, since a new helper may clash with a neighbour's.
-function(qm_test_unity_groups target)
+# source changes, since a new helper may clash with a neighbour's.
+function(qm_unity_groups target size)
   get_target_property(dir ${target} SOURCE_DIR)
   get_target_property(sources ${target} SOURCES)
   set(batched "")
@@ -182,10 +201,10 @@ function(qm_test_unity_groups target)
   endforeach()
   execute_process(
     COMMAND ${QM_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/unity-groups.py --cache ${CMAKE_BINARY_DIR}/unity-groups.cache
-      ${QM_TEST_UNITY_BUILD_BATCH_SIZE} ${batched}
+      ${size} ${batched}
     OUTPUT_VARIABLE groups RESULT_VARIABLE result ERROR_VARIABLE errors)
   if(NOT result EQUAL 0)
-    message(WARNING "Test sources of ${target} are compiled one by one: scripts/unity-groups.py failed:\n${errors}")
+    message(WARNING "Sources of ${target} are compiled one by one: scripts/unity-groups.py failed:\n${errors}")
     set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
     return()
   endif()

@@ -4,7 +4,9 @@ runs: the first benchmark it lists that measures our own code (not a plain
 copy or an outside tool's baseline, unless it has nothing else), for one
 iteration (or the count of iterations it fixes itself). Fails when the
 program fails to list its benchmarks or to run that one. The figures mean
-nothing here: the tests run it in the sanitizer build.
+nothing here: the tests run it in the sanitizer build. It runs with
+QM_BENCH_TINY=1, which has the programs make their inputs small
+(bench/TinyRun.h).
 
 A program that measures without the framework's list (it ignores the
 arguments) runs whole.
@@ -14,6 +16,7 @@ A pattern (a regular expression, as --benchmark_filter takes it) picks the
 benchmark to run instead.
 """
 
+import os
 import re
 import subprocess
 import sys
@@ -22,6 +25,7 @@ OTHERS = re.compile(r"PlainCopy|Baseline|Ffmpeg|Melt|QJsonDocument|QPainter|QtAt
 
 
 def main():
+    os.environ["QM_BENCH_TINY"] = "1"
     program = sys.argv[1]
     if len(sys.argv) > 2:
         pattern = sys.argv[2]

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Puts the sources of one test program into batches for a unity build.
+"""Puts the sources of one program or library into batches for a unity
+build.
 
-A batch is compiled as one file, so everything a test file declares at
+A batch is compiled as one file, so everything a source declares at
 namespace scope (the helpers in its anonymous namespace above all) meets
 what the other files of its batch declare. Two files that both have a `sec`
 would then fail to compile, or worse, a call could quietly reach the other
@@ -11,8 +12,11 @@ first-fit, in name order, up to the batch size.
 
 The names are read with a small scanner, not a compiler: it errs towards
 seeing more declarations than there are, which only makes batches smaller.
-The local headers a file includes count as its own declarations, except
-when both files take them from the same header.
+The local headers a test file includes count as its own declarations,
+except when both files take them from the same header (a name the file
+defines that one of them declares counts as the header's); of a library source,
+only the names that no header of the program declares count (its helpers),
+since the rest are definitions of what its headers declare.
 
 Usage: unity-groups.py [--cache <file>] <batch size> <source>...
 Prints one line per batched source, "<group number> <source>"; sources that
@@ -255,10 +259,17 @@ class Scanner:
                 continue
             if t in ("(", "=", "[", ",", "{}") or t == ":" and k > 0:
                 name = s[k - 1] if k > 0 else None
+                start = k - 1
                 if name == ")" and k > 2 and s[k - 2] == "(" and s[k - 3] == "operator":
                     name = "operator()"
+                    start = k - 3
                 elif k > 1 and s[k - 2] == "operator":
                     name = "operator" + name
+                    start = k - 2
+                if start > 0 and s[start - 1] == "::":
+                    # A member or a function of a namespace defined out of
+                    # its class or namespace: it declares nothing new.
+                    return
                 if name and (name.isidentifier() and name not in KEYWORDS or name.startswith("operator")):
                     self.add(name)
                 return
@@ -282,7 +293,7 @@ class Scanner:
 
 
 # Raised whenever what read() returns changes.
-CACHE_VERSION = 2
+CACHE_VERSION = 3
 
 
 class Cache:
@@ -370,20 +381,36 @@ def main():
 
     # What a using-directive for a namespace of the program brings in: the
     # names its headers declare in it, wherever they are included.
+    # And what the headers of the program declare, by namespace.
     program = {}
+    headers = {}
     for header in sorted((tests.parent / "src").rglob("*.h")):
         for space, names in read(header, cache)[4].items():
+            headers.setdefault(space, set()).update(names)
             if space:
                 program.setdefault(space, set()).update(names)
 
     facts = {}
     for source in sources:
-        names, macros, identifiers, _, _, directives = read(source, cache)
+        names, macros, identifiers, _, spaces, directives = read(source, cache)
         declared = {name: source for name in names}
+        if not source.is_relative_to(tests):
+            # A library source defines what its headers declare (overloads
+            # of one name among them, a toJson per type): only the names no
+            # header of the program declares in their namespace are its own.
+            declared = {name: source for space, found in spaces.items() for name in found
+                        if name not in headers.get(space, ())}
+        own = set(declared)
         for header in sorted(local_headers(source, roots, cache)):
             header_names, header_macros, header_identifiers, _, _, header_directives = read(header, cache)
             for name in header_names:
-                declared.setdefault(name, header)
+                # What the file defines of a header it includes (a helper
+                # the header declares) comes from that header.
+                if name in own:
+                    own.discard(name)
+                    declared[name] = header
+                else:
+                    declared.setdefault(name, header)
             macros = macros | {(m, header) for m in header_macros}
             identifiers = identifiers | header_identifiers
             directives = directives | header_directives

@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -46,9 +47,14 @@ StageSceneBuilder& StageSceneBuilder::shared()
     return builder;
 }
 
-bool StageSceneBuilder::isEnabled()
+namespace {
+
+// The switch as last read: -1 until read, else 0 or 1.
+std::atomic<int> storedPreference{-1};
+
+bool readPreference()
 {
-    const QVariant value = applicationSettings().value(preferenceKey);
+    const QVariant value = applicationSettings().value(StageSceneBuilder::preferenceKey);
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
     // An INI file gives back a stored boolean as its text.
@@ -58,6 +64,25 @@ bool StageSceneBuilder::isEnabled()
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool StageSceneBuilder::isEnabled()
+{
+    int stored = storedPreference.load(std::memory_order_acquire);
+    if (stored < 0) {
+        const int read = readPreference() ? 1 : 0;
+        // A reload asked for meanwhile wins over this read.
+        storedPreference.compare_exchange_strong(stored, read, std::memory_order_acq_rel);
+        stored = read;
+    }
+    return stored == 1;
+}
+
+void StageSceneBuilder::reloadPreference()
+{
+    storedPreference.store(-1, std::memory_order_release);
 }
 
 bool StageSceneBuilder::canRepresent(const Composition& composition, const RenderPlan& plan, const QMTime& t)

@@ -80,8 +80,12 @@ public:
     // The settings key of the switch that turns sprite-scene previews on.
     static const QString preferenceKey;
     // The switch in the application's settings: on when unset or when the
-    // stored value is not a boolean.
+    // stored value is not a boolean. Read from the settings file once, and
+    // again after reloadPreference(): every step of a drag asks.
     static bool isEnabled();
+    // Reads the switch again on the next isEnabled(); called by whatever
+    // writes it or points the settings at another file.
+    static void reloadPreference();
 
     // Whether `composition` with `plan` can be shown as sprites at `t`: no
     // footage video anywhere in the plan, no motion blur above 1 degree, and

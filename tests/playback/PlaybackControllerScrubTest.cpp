@@ -61,6 +61,7 @@ struct Footage {
 void setSpritePreviews(bool on)
 {
     ScratchSettings::settings().setValue(StageSceneBuilder::preferenceKey, on);
+    StageSceneBuilder::reloadPreference();
 }
 
 } // namespace

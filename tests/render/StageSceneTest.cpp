@@ -580,6 +580,7 @@ TEST_F(StageSceneTest, PreferenceReadsBooleansAndDefaultsToOn)
         {"not a boolean", QVariant(QStringLiteral("sometimes")), true},
         {"a number", QVariant(0), true},
     };
+    bool previous = StageSceneBuilder::isEnabled();
     for (const auto& c : cases) {
         {
             QSettings settings = ScratchSettings::settings();
@@ -588,7 +589,11 @@ TEST_F(StageSceneTest, PreferenceReadsBooleansAndDefaultsToOn)
             else
                 settings.remove(StageSceneBuilder::preferenceKey);
         }
+        // Kept from the last read until told to read again.
+        EXPECT_EQ(StageSceneBuilder::isEnabled(), previous) << c.name;
+        StageSceneBuilder::reloadPreference();
         EXPECT_EQ(StageSceneBuilder::isEnabled(), c.enabled) << c.name;
+        previous = c.enabled;
     }
 }
 

@@ -231,3 +231,49 @@ TEST(SmartGuidesTest, OrderedTargetsSnapAsAWalkOverEveryBox)
         }
     }
 }
+
+// The boxes beside a moving one, found by a search over the boxes in order
+// along the other axis, are those a walk over every box finds, in the
+// boxes' order: boxes of very different sizes (one reaching far back over
+// many that start after it), touching edges, empty and negative ones.
+TEST(SmartGuidesTest, BoxesBesideAreThoseAWalkOverEveryBoxFinds)
+{
+    unsigned seed = 11;
+    const auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(range));
+    };
+    for (int round = 0; round < 60; ++round) {
+        std::vector<Box> others;
+        const int count = next(80);
+        for (int i = 0; i < count; ++i) {
+            const double x = 16.0 * next(60) - 200;
+            const double y = 16.0 * next(40) - 100;
+            // Every fourth round the boxes mostly overlap (frame-sized ones).
+            const bool large = round % 4 == 0 ? i % 3 != 0 : (i % 17 == 0 || i % 13 == 0);
+            const double w = large ? 1200 : 16.0 * next(6);
+            const double h = large ? 900 : 16.0 * next(6);
+            others.push_back(box(x, x + w, y, y + h));
+        }
+        const Targets targets(others);
+        for (int m = 0; m < 10; ++m) {
+            const double x = 8.0 * next(140) - 250;
+            const double y = 8.0 * next(100) - 150;
+            const Box moving = box(x, x + 8.0 * next(12), y, y + 8.0 * next(12));
+            for (const Axis axis : {Axis::vertical, Axis::horizontal}) {
+                std::vector<size_t> walked;
+                for (size_t i = 0; i < others.size(); ++i) {
+                    if (axis == Axis::vertical ? moving.sharesRow(others[i]) : moving.sharesColumn(others[i]))
+                        walked.push_back(i);
+                }
+                EXPECT_EQ(targets.beside(moving, axis), walked) << round << " " << m;
+                std::vector<size_t> byLow;
+                for (const size_t i : targets.byLow(axis)) {
+                    if (std::find(walked.begin(), walked.end(), i) != walked.end())
+                        byLow.push_back(i);
+                }
+                EXPECT_EQ(targets.besideByLow(moving, axis), byLow) << round << " " << m;
+            }
+        }
+    }
+}

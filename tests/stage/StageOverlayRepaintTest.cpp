@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
+
 using namespace stageoverlay;
 
 namespace {
@@ -157,4 +159,77 @@ TEST(StageOverlayRepaintTest, APartOfThePathsOrBoxesPaintedAloneLooksAsInAWholeP
     boxes.editor().selection().selectLayers({boxes.layer(0).id, boxes.layer(1).id});
     boxes.refresh();
     expectPartsPaintAsTheWhole(boxes, parts);
+}
+
+namespace {
+
+// The regions of the paints a widget gets.
+class PaintRegions : public QObject {
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QImage wholePicture(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+} // namespace
+
+// Each step of a move on the stage repaints only about the box and the
+// guides it had and has, and the screen after it shows what a whole paint
+// shows: the picture before, with what the step painted drawn afresh,
+// equals the whole picture after. Held steps (shown live) and written ones,
+// snapping onto the other boxes and the frame, and a snap turned off.
+TEST(StageOverlayRepaintTest, EachStepOfAMovePaintsWhatChangedAsAWholePaintWould)
+{
+    for (const bool live : {true, false}) {
+        SCOPED_TRACE(live ? "held" : "written");
+        OverlayStage<ViewerTransformOverlay> stage(
+            {solid(100, 150, 40, 40), solid(220, 150, 40, 40), solid(300, 80, 30, 30), solid(60, 250, 20, 20)});
+        stage.live = live;
+        // Over a member of a shown stage, as in the viewer.
+        stage.overMember();
+        stage.editor().selection().selectLayers({stage.layer(0).id});
+        stage.refresh();
+        runEventLoop(std::chrono::milliseconds(1));
+        PaintRegions log;
+        const QPointF start(100, 150);
+        stage.press(start);
+        bool paintedPart = false;
+        for (int i = 1; i <= 24; ++i) {
+            stage.guidesOn = i % 8 != 0;
+            const QImage before = wholePicture(*stage.overlay);
+            // The screen's own paints, not those of the pictures taken.
+            stage.overlay->installEventFilter(&log);
+            log.painted = QRegion();
+            stage.moveTo(start + QPointF(7.0 * i, (i % 5) * 9.0 - 20));
+            // Past the window's next update request, which paints.
+            runEventLoop(std::chrono::milliseconds(30));
+            stage.overlay->removeEventFilter(&log);
+            const QImage after = wholePicture(*stage.overlay);
+            QImage shown = before;
+            {
+                QPainter painter(&shown);
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.setClipRegion(log.painted);
+                painter.drawImage(0, 0, after);
+            }
+            ASSERT_EQ(shown, after) << "step " << i;
+            paintedPart = paintedPart || (!log.painted.isEmpty() && log.painted != QRegion(stage.overlay->rect()));
+        }
+        stage.release(start + QPointF(7.0 * 24, 0));
+        EXPECT_TRUE(paintedPart) << "a step paints less than the whole overlay";
+    }
 }

@@ -124,6 +124,7 @@ TEST(StagePictureTest, SourcesTakePrecedenceLiveDragThenSceneThenScrubImageThenP
 
     // With sprite previews switched off the drag is not shown live.
     stagetest::settings().setValue(StageSceneBuilder::preferenceKey, false);
+    StageSceneBuilder::reloadPreference();
     s.picture.refresh();
     EXPECT_FALSE(s.picture.showsLiveScene());
     EXPECT_EQ(s.picture.cover(), StagePicture::Cover::scrubImage);

@@ -1,5 +1,7 @@
 #include "stage/controls/ViewerControls.h"
 
+#include "render/StageScene.h"
+
 #include "stage/controls/ViewerControlsButtons.h"
 #include "stage/controls/ViewerControlsSettings.h"
 #include "stage/controls/ZoomControls.h"
@@ -119,6 +121,23 @@ TEST_F(ViewerControlsTest, PreviewResolutionMenuSetsTheControllerAndMarksTheCurr
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(namedChild<QToolButton>(controls, "previewResolution")->text(), QStringLiteral("Half"));
     EXPECT_EQ(checkedResolutions(controls), QStringList{QStringLiteral("Half")});
+}
+
+// The sprite-scene switch is read once and followed when the switch is
+// flipped: every drag step asks for it, and the flip takes at once.
+TEST_F(ViewerControlsTest, TheSpriteSceneSwitchIsReadOnceAndFollowsAFlip)
+{
+    clearStageTestSettings();
+    EXPECT_TRUE(StageSceneBuilder::isEnabled());
+    ViewerControlsSettings& settings = ViewerControlsSettings::shared();
+    settings.setUsesGPUStagePreview(false);
+    EXPECT_FALSE(StageSceneBuilder::isEnabled());
+    // A write past the switch is not seen until the switch is read again.
+    stageTestSettings().setValue(StageSceneBuilder::preferenceKey, true);
+    EXPECT_FALSE(StageSceneBuilder::isEnabled());
+    settings.setUsesGPUStagePreview(true);
+    EXPECT_TRUE(StageSceneBuilder::isEnabled());
+    clearStageTestSettings();
 }
 
 TEST_F(ViewerControlsTest, SurroundColourReadsSixDigitsElseTheCanvasColour)

@@ -3,6 +3,8 @@
 // Test support for the stage: the application's settings in a temporary
 // folder for the whole test process, and pixel comparisons.
 
+#include "render/StageScene.h"
+
 #include <QColor>
 #include <QImage>
 #include <QSettings>
@@ -21,6 +23,7 @@ inline QSettings settings()
     static QTemporaryDir folder;
     static const bool set = [] {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+        StageSceneBuilder::reloadPreference();
         return true;
     }();
     (void)set;
@@ -33,6 +36,7 @@ inline void clearSettings()
     QSettings s = settings();
     s.clear();
     s.sync();
+    StageSceneBuilder::reloadPreference();
 }
 
 struct Differences {

@@ -3,6 +3,7 @@
 // the stored-setting toggles, and the keys a focused text field keeps.
 
 #include "RecordingApplication.h"
+#include "render/StageScene.h"
 #include "assistant/chat/AIChatPresenter.h"
 #include "support/EventLoop.h"
 #include "document/QMClipboard.h"
@@ -107,6 +108,7 @@ protected:
         : menus(application, recordingCommands ? recordingTable() : WindowCommands::table())
     {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+        StageSceneBuilder::reloadPreference();
         welcome.setWindowTitle(QStringLiteral("Welcome"));
         MenuBar::install(&welcome, menus);
         welcome.resize(640, 80);

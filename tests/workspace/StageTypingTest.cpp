@@ -5,6 +5,7 @@
 // in the window ends the typing as a click away does.
 
 #include "RecordingApplication.h"
+#include "render/StageScene.h"
 #include "WorkspaceWindowFixture.h"
 #include "library/behaviors/BehaviorsListView.h"
 #include "stage/overlays/StageTextEditor.h"
@@ -31,6 +32,7 @@ protected:
     StageTypingTest() : menus(application, WindowCommands::table())
     {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+        StageSceneBuilder::reloadPreference();
     }
     ~StageTypingTest() override { window.reset(); }
 

@@ -1,4 +1,5 @@
 #include "WorkspaceWindowFixture.h"
+#include "render/StageScene.h"
 
 #include "document/QMClipboard.h"
 #include "support/StoredTimes.h"
@@ -395,6 +396,7 @@ TEST_F(WindowCommandsTest, SmartGuidesSwitchTheApplicationSettingWithAMessage)
 {
     QTemporaryDir folder;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    StageSceneBuilder::reloadPreference();
     open();
     const auto stored = [] {
         return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvale"),

@@ -1,5 +1,7 @@
 #include "stage/controls/ViewerControlsSettings.h"
 
+#include "render/StageScene.h"
+
 #include <QSettings>
 #include <QVariant>
 
@@ -49,5 +51,7 @@ bool ViewerControlsSettings::flag(const QString& key) const
 void ViewerControlsSettings::setFlag(const QString& key, bool value)
 {
     viewerSettingsFile().setValue(key, value);
+    if (key == gpuStagePreviewKey)
+        StageSceneBuilder::reloadPreference();
     Q_EMIT changed(key);
 }

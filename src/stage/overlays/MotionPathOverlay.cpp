@@ -76,7 +76,11 @@ void MotionPathOverlay::setView(const StageView& view)
             disconnect(m_interaction, nullptr, this, nullptr);
         m_interaction = view.interaction;
         if (m_interaction)
-            connect(m_interaction, &StageInteraction::editsChanged, this, &MotionPathOverlay::inputsChanged);
+            connect(m_interaction, &StageInteraction::editsChanged, this, [this] {
+                // A held step moves a path or none: paint about what moved.
+                m_current.reset();
+                repaintChanged();
+            });
     }
     m_current.reset();
     repaintChanged();

@@ -29,6 +29,10 @@ std::array<double, 3> values(const Box& b, Axis axis);
 
 Targets::Targets(std::vector<Box> boxes) : m_boxes(std::move(boxes))
 {
+    for (const Box& box : m_boxes) {
+        m_widest = std::max(m_widest, box.maxX - box.minX);
+        m_tallest = std::max(m_tallest, box.maxY - box.minY);
+    }
     for (const Axis axis : {Axis::vertical, Axis::horizontal}) {
         std::vector<size_t>& order = axis == Axis::vertical ? m_byX : m_byY;
         order.resize(m_boxes.size());
@@ -36,6 +40,10 @@ Targets::Targets(std::vector<Box> boxes) : m_boxes(std::move(boxes))
             order[i] = i;
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return low(m_boxes[a], axis) < low(m_boxes[b], axis); });
+        std::vector<size_t>& rank = axis == Axis::vertical ? m_rankX : m_rankY;
+        rank.resize(order.size());
+        for (size_t r = 0; r < order.size(); ++r)
+            rank[order[r]] = r;
         std::vector<Line>& lines = axis == Axis::vertical ? m_xLines : m_yLines;
         lines.reserve(3 * m_boxes.size());
         for (size_t i = 0; i < m_boxes.size(); ++i) {
@@ -47,6 +55,63 @@ Targets::Targets(std::vector<Box> boxes) : m_boxes(std::move(boxes))
             return a.value < b.value || (a.value == b.value && a.order < b.order);
         });
     }
+}
+
+namespace {
+
+double high(const Box& b, Axis axis);
+
+} // namespace
+
+std::optional<std::vector<size_t>> Targets::searchBeside(const Box& box, Axis axis) const
+{
+    // Along the other axis: a box overlaps `box` when it starts before its
+    // end and ends after its start; starting after its start less the
+    // longest extent is needed for the second.
+    const Axis cross = axis == Axis::vertical ? Axis::horizontal : Axis::vertical;
+    const std::vector<size_t>& order = byLow(cross);
+    const double from = low(box, cross) - (cross == Axis::vertical ? m_widest : m_tallest);
+    const double to = high(box, cross);
+    const auto starts = [&](size_t i, double value) { return low(m_boxes[i], cross) < value; };
+    const auto first = std::lower_bound(order.begin(), order.end(), from, starts);
+    const auto end = std::lower_bound(first, order.end(), to, starts);
+    if (size_t(end - first) > order.size() / 4)
+        return std::nullopt;
+    std::vector<size_t> found;
+    for (auto i = first; i != end; ++i) {
+        if (axis == Axis::vertical ? box.sharesRow(m_boxes[*i]) : box.sharesColumn(m_boxes[*i]))
+            found.push_back(*i);
+    }
+    return found;
+}
+
+std::vector<size_t> Targets::beside(const Box& box, Axis axis) const
+{
+    if (std::optional<std::vector<size_t>> found = searchBeside(box, axis)) {
+        std::sort(found->begin(), found->end());
+        return std::move(*found);
+    }
+    std::vector<size_t> all;
+    for (size_t i = 0; i < m_boxes.size(); ++i) {
+        if (axis == Axis::vertical ? box.sharesRow(m_boxes[i]) : box.sharesColumn(m_boxes[i]))
+            all.push_back(i);
+    }
+    return all;
+}
+
+std::vector<size_t> Targets::besideByLow(const Box& box, Axis axis) const
+{
+    if (std::optional<std::vector<size_t>> found = searchBeside(box, axis)) {
+        std::sort(found->begin(), found->end(),
+                  [&](size_t a, size_t b) { return rankByLow(axis, a) < rankByLow(axis, b); });
+        return std::move(*found);
+    }
+    std::vector<size_t> all;
+    for (const size_t i : byLow(axis)) {
+        if (axis == Axis::vertical ? box.sharesRow(m_boxes[i]) : box.sharesColumn(m_boxes[i]))
+            all.push_back(i);
+    }
+    return all;
 }
 
 namespace {
@@ -73,14 +138,13 @@ Axis crossAxis(Axis axis)
     return axis == Axis::vertical ? Axis::horizontal : Axis::vertical;
 }
 
-// The boxes beside `box` along `axis`: those overlapping it on the other axis.
-std::vector<Box> neighbours(const Box& box, const std::vector<Box>& others, Axis axis)
+// The boxes beside `box` along `axis`: those overlapping it on the other
+// axis, in the boxes' order.
+std::vector<Box> neighbours(const Box& box, const Targets& others, Axis axis)
 {
     std::vector<Box> row;
-    for (const Box& other : others) {
-        if (axis == Axis::vertical ? box.sharesRow(other) : box.sharesColumn(other))
-            row.push_back(other);
-    }
+    for (const size_t i : others.beside(box, axis))
+        row.push_back(others.boxes()[i]);
     return row;
 }
 
@@ -97,7 +161,7 @@ std::optional<Box> firstBest(const std::vector<Box>& boxes, Keep keep, Key key, 
     return best;
 }
 
-std::optional<double> spacingOffset(Axis axis, const Box& m, const std::vector<Box>& others, double tolerance)
+std::optional<double> spacingOffset(Axis axis, const Box& m, const Targets& others, double tolerance)
 {
     const std::vector<Box> row = neighbours(m, others, axis);
     const auto hi = [axis](const Box& b) { return high(b, axis); };
@@ -176,7 +240,7 @@ double offset(Axis axis, const Box& moving, const Targets& others, const Box& fr
     }
     if (best)
         return *best;
-    return spacingOffset(axis, moving, others.boxes(), tolerance).value_or(0);
+    return spacingOffset(axis, moving, others, tolerance).value_or(0);
 }
 
 // The first target (the frame, then the others in their order) with a line
@@ -236,10 +300,8 @@ std::optional<Spacing> spacings(Axis axis, const Box& s, const Targets& others)
     std::vector<Box> items;
     const std::vector<Box>& boxes = others.boxes();
     bool placed = false;
-    for (const size_t i : others.byLow(axis)) {
+    for (const size_t i : others.besideByLow(s, axis)) {
         const Box& other = boxes[i];
-        if (!(axis == Axis::vertical ? s.sharesRow(other) : s.sharesColumn(other)))
-            continue;
         if (!placed && low(other, axis) > low(s, axis)) {
             items.push_back(s);
             placed = true;

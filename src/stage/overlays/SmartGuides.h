@@ -95,9 +95,29 @@ public:
     };
     // The boxes' lines along `axis` by value, equal ones in order.
     const std::vector<Line>& lines(Axis axis) const { return axis == Axis::vertical ? m_xLines : m_yLines; }
+    // The indices of the boxes beside `box` along `axis` (for vertical: in
+    // its row, their y ranges overlapping as open intervals), in the boxes'
+    // order; found by a search over the boxes put in order along the other
+    // axis, not a walk over all of them.
+    std::vector<size_t> beside(const Box& box, Axis axis) const;
+    // The same boxes in their order along `axis` (as byLow(axis)).
+    std::vector<size_t> besideByLow(const Box& box, Axis axis) const;
+    // Where box `i` stands in byLow(axis).
+    size_t rankByLow(Axis axis, size_t i) const { return (axis == Axis::vertical ? m_rankX : m_rankY)[i]; }
 
 private:
+    // The boxes beside `box` found by the search, in no order; none when
+    // the search would find most boxes (the boxes overlap a lot), where a
+    // walk over all of them costs less than putting the found in order.
+    std::optional<std::vector<size_t>> searchBeside(const Box& box, Axis axis) const;
+
     std::vector<Box> m_boxes;
+    std::vector<size_t> m_rankX;
+    std::vector<size_t> m_rankY;
+    // The widest and the tallest of the boxes: how far below a range a box
+    // starting there may still reach into it.
+    double m_widest = 0;
+    double m_tallest = 0;
     std::vector<Line> m_xLines;
     std::vector<Line> m_yLines;
     std::vector<size_t> m_byX;

@@ -49,13 +49,14 @@ ViewerTransformOverlay::ViewerTransformOverlay(WorkspaceContext& context, StageI
     setMouseTracking(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     m_tip = applyStatusTip(this, canvasTip());
-    m_session.onGuidesChanged = [this] { update(); };
-    connect(&interaction, &StageInteraction::editsChanged, this, qOverload<>(&QWidget::update));
+    m_session.onGuidesChanged = [this] { repaintChanged(); };
+    connect(&interaction, &StageInteraction::editsChanged, this, &ViewerTransformOverlay::repaintChanged);
     const EditorState& editor = context.editor();
-    connect(&editor.selection(), &SelectionState::selectedLayerIDsChanged, this, qOverload<>(&QWidget::update));
+    connect(&editor.selection(), &SelectionState::selectedLayerIDsChanged, this,
+            &ViewerTransformOverlay::repaintChanged);
     for (const auto changed : {&StageViewState::showsTransformHandlesChanged, &StageViewState::croppingLayerIDChanged,
                                &StageViewState::editingTextLayerIDChanged})
-        connect(&editor.stageView(), changed, this, qOverload<>(&QWidget::update));
+        connect(&editor.stageView(), changed, this, &ViewerTransformOverlay::repaintChanged);
 }
 
 ViewerTransformOverlay::~ViewerTransformOverlay() = default;
@@ -64,7 +65,8 @@ bool ViewerTransformOverlay::BoxInputs::operator==(const BoxInputs& other) const
 {
     return layers.sharesStorage(other.layers) && time == other.time && geometry == other.geometry
         && selection == other.selection && handles == other.handles && cropping == other.cropping
-        && typing == other.typing && revision == other.revision;
+        && typing == other.typing && revision == other.revision && held == other.held && heldTime == other.heldTime
+        && heldAnimation == other.heldAnimation;
 }
 
 ViewerTransformOverlay::BoxInputs ViewerTransformOverlay::boxInputs() const
@@ -77,16 +79,16 @@ ViewerTransformOverlay::BoxInputs ViewerTransformOverlay::boxInputs() const
             editor.stageView().showsTransformHandles(),
             editor.stageView().croppingLayerID(),
             editor.stageView().editingTextLayerID(),
-            m_context.document().revision()};
+            m_context.document().revision(),
+            m_interaction.edits(),
+            m_interaction.time(),
+            m_interaction.animationEnabled()};
 }
 
 std::vector<SelectionBox> ViewerTransformOverlay::currentBoxes() const
 {
-    // Held values of a drag change the boxes without changing the inputs.
-    if (m_interaction.isActive()) {
-        m_built.reset();
-        return buildBoxes();
-    }
+    // A drag step asks several times (its guides, its held values, the
+    // view), from the same inputs.
     BoxInputs inputs = boxInputs();
     if (!m_built || !(m_built->first == inputs))
         m_built.emplace(std::move(inputs), buildBoxes());
@@ -101,9 +103,45 @@ void ViewerTransformOverlay::setView(const StageView& view)
     m_session.geometry = view.geometry;
     // An edit that leaves every box where it was (a keyframe at another
     // time) paints nothing here, nor what lies beneath.
-    if (m_session.guides().isEmpty() && currentBoxes() == m_paintedBoxes)
+    if (m_session.guides().isEmpty() && currentBoxes() == m_paintedBoxes) {
+        // What shows is what was painted last.
+        m_announcedArea = drawnArea(m_paintedBoxes);
         return;
-    update();
+    }
+    repaintChanged();
+}
+
+QRegion ViewerTransformOverlay::drawnArea(const std::vector<SelectionBox>& boxes) const
+{
+    // Past a few boxes one rectangle about them all: a region of thousands
+    // of rectangles costs more to make than the paint it saves.
+    constexpr size_t separateBoxes = 16;
+    QRegion area;
+    if (boxes.size() <= separateBoxes) {
+        for (const SelectionBox& box : boxes)
+            area += box.paintedBounds().toAlignedRect();
+    } else {
+        QRectF all;
+        for (const SelectionBox& box : boxes)
+            all = all.isNull() ? box.paintedBounds() : all.united(box.paintedBounds());
+        area = all.toAlignedRect();
+    }
+    if (!m_session.guides().isEmpty())
+        area += SmartGuideOverlay(m_session.guides(), m_session.geometry).paintedArea();
+    return area;
+}
+
+void ViewerTransformOverlay::repaintChanged()
+{
+    // What was asked for last stands for what shows, or will once the
+    // paint asked for comes: every change of the drawing comes this way.
+    QRegion now = drawnArea(currentBoxes());
+    const QRegion area = (m_announcedArea + now) & rect();
+    m_announcedArea = std::move(now);
+    if (!isVisible())
+        update();
+    else if (!area.isEmpty())
+        update(area);
 }
 
 std::vector<const Layer*> ViewerTransformOverlay::selectedLayers(const Composition& composition) const

@@ -22,10 +22,13 @@
 #include "stage/gestures/CanvasClick.h"
 #include "stage/gestures/StageDrag.h"
 #include "stage/gestures/StageDragSession.h"
+#include "document/PropertyAddress.h"
+#include "model/animation/PropertyValue.h"
 #include "model/project/LayerLookup.h"
 #include "stage/overlays/SelectionBox.h"
 #include "ui/views/KeptPictures.h"
 
+#include <QRegion>
 #include <QSet>
 #include <QWidget>
 
@@ -94,8 +97,8 @@ private:
     std::vector<SelectionBox> buildBoxes() const;
     // Leaves the traces of painted boxes the self-test reads.
     void recordBoxes(const std::vector<SelectionBox>& boxes) const;
-    // Everything the boxes are built from but a drag's held values; the
-    // project's revision stands for the sizes of footage layers.
+    // Everything the boxes are built from, a drag's held values included;
+    // the project's revision stands for the sizes of footage layers.
     struct BoxInputs {
         CowVector<Layer> layers;
         QMTime time;
@@ -105,6 +108,10 @@ private:
         std::optional<QUuid> cropping;
         std::optional<QUuid> typing;
         qint64 revision = 0;
+        // A drag's held values, at their time.
+        std::vector<std::pair<PropertyAddress, PropertyValue>> held;
+        QMTime heldTime;
+        bool heldAnimation = false;
         bool operator==(const BoxInputs& other) const;
     };
     BoxInputs boxInputs() const;
@@ -114,6 +121,12 @@ private:
     // A drag that lost the pointer before its release.
     void finishCancelledDrag();
     void updatePointer(const QPointF& point);
+    // Asks for a paint of where the boxes and guides were and where they
+    // are now, and of nothing else: the overlay is see-through, so every
+    // point it repaints repaints the stage beneath.
+    void repaintChanged();
+    // The area the boxes and the guides draw into.
+    QRegion drawnArea(const std::vector<SelectionBox>& boxes) const;
     void storeGlobalFrame();
 
     WorkspaceContext& m_context;
@@ -132,6 +145,9 @@ private:
     StatusTipModifier* m_tip = nullptr;
     // The boxes as the last paint drew them.
     std::vector<SelectionBox> m_paintedBoxes;
+    // Where the drawing last asked to be painted lies: what the next
+    // change must paint over besides its own area.
+    QRegion m_announcedArea;
     // The boxes last built and what they were built from: the view is set
     // again and again (the document, the player, the layout) and painted
     // after, from the same inputs.
