@@ -14,8 +14,13 @@ This reads the compile database of a gcc build (by default build/test, which
 scripts/test.sh makes) and runs a syntax check on:
 - every header under src/ (all of them, found by name), as a file that
   includes just the header, with the flags of a target that compiles a
-  source including it and without the build's precompiled header: `g++
-  -fsyntax-only` with -Wsubobject-linkage on;
+  source including it and without the build's precompiled header: `clang++
+  -fsyntax-only`, errors only, which reads them about twice as fast as gcc;
+- the same headers read by gcc, all those of one set of flags in one unit
+  after the build's precompiled header, with -Wsubobject-linkage on: its
+  warnings and errors about the headers themselves (a class with a member
+  of a type from an anonymous namespace, which clang does not report),
+  since what each header includes is checked above;
 - every source of tests/ and fuzz/ that the build compiles in a batch after
   another, alone, with its target's flags and precompiled header, as a build
   without batches compiles it: `clang++ -fsyntax-only` (QM_CLANG, else
@@ -298,8 +303,9 @@ def main():
             folder = folder.parent
 
     units = []
+    entry_of_header = {}
     for header in headers:
-        entry = owner(header)
+        entry = entry_of_header[header] = owner(header)
         units.append((header, syntax_command(entry), entry["directory"]))
 
     folder = build / "alone-check"
@@ -415,20 +421,26 @@ def main():
                 if least == part[0] - 1:
                     units += item[1]
 
-        # Each prefix this part uses, precompiled with the flags of the
-        # first header it starts; gcc reads the plain header instead for a
-        # header whose flags do not suit it, which is slower but the same.
+        # Each prefix this part uses, precompiled by clang with the flags of
+        # the headers it starts (clang takes a precompiled header only with
+        # the flags it was made with).
+        header_clang = {header: clang_command(entry_of_header[header])[0] + ["-w"] for header in headers}
+        # The folders searched do not matter to it: the headers of a prefix
+        # are found in the same place with the folders of any header of ours.
+        header_flags = {header: tuple(a for a in command if a.startswith(("-D", "-U", "-std", "-f")))
+                        for header, command in header_clang.items()}
         made = {}
         for chain, command, directory in units:
             start_with = chosen[chain[0]]
-            if start_with is None or start_with in made:
+            clang = header_clang[chain[0]]
+            if start_with is None or (start_with, header_flags[chain[0]]) in made:
                 continue
-            key = hashlib.sha1(str(start_with).encode()).hexdigest()[:16]
+            key = hashlib.sha1("\0".join([str(start_with)] + list(header_flags[chain[0]])).encode()).hexdigest()[:16]
             prefix = folder / f"{key}.h"
             text = f"#include {start_with}\n" if isinstance(start_with, str) else f'#include "{start_with}"\n'
             prefix.write_text(text)
-            pch = [a for a in command if a != "-fsyntax-only"] + ["-x", "c++-header", str(prefix), "-o", f"{prefix}.gch"]
-            made[start_with] = (prefix, pch, directory)
+            pch = clang + ["-x", "c++-header", str(prefix), "-o", f"{prefix}.pch"]
+            made[(start_with, header_flags[chain[0]])] = (prefix, pch, directory)
         # A source's prefix: the build's precompiled header, then the headers
         # of ours it starts with, precompiled by clang (which reads the
         # build's header again) with the flags of its program.
@@ -447,14 +459,14 @@ def main():
         outcome = dict(zip(made, pool.map(lambda m: run(m[1], m[2])[0], made.values())))
 
         def check(unit):
-            chain, command, directory = unit
+            chain, _, directory = unit
             start_with = chosen[chain[0]]
-            if start_with is not None and outcome[start_with] == 0:
-                # First, so that gcc can take the precompiled form. (A prefix
-                # that does not compile fails as a header of its own.)
-                command = command[:1] + ["-include", str(made[start_with][0])] + command[1:]
-            code, output = run(command + ["-x", "c++", "-"], directory,
-                               "".join(f'#include "{header}"\n' for header in chain))
+            command = header_clang[chain[0]]
+            if start_with is not None and outcome[(start_with, header_flags[chain[0]])] == 0:
+                # (A prefix that does not compile fails as a header of its own.)
+                command = command + ["-include-pch", f"{made[(start_with, header_flags[chain[0]])][0]}.pch"]
+            command = command + ["-fsyntax-only", "-x", "c++", "-"]
+            code, output = run(command, directory, "".join(f'#include "{header}"\n' for header in chain))
             if code == 0:
                 return []
             if len(chain) == 1:
@@ -462,10 +474,33 @@ def main():
             # The headers that fail alone; the chain as a whole if none does.
             found = []
             for header in chain:
-                one, text = run(command + ["-x", "c++", "-"], directory, f'#include "{header}"\n')
+                one, text = run(command, directory, f'#include "{header}"\n')
                 if one != 0:
                     found.append({"unit": str(header.relative_to(root)), "output": text})
             return found or [{"unit": " + ".join(str(h.relative_to(root)) for h in chain), "output": output}]
+
+        # gcc's own reading of the headers: its warnings (-Wsubobject-linkage
+        # among them, which clang lacks and which fires only in a header)
+        # and errors, all the headers of one set of flags in one unit after
+        # the build's precompiled header, since what a header includes is
+        # checked above. A unit that fails is checked in halves, down to the
+        # headers that fail on their own.
+        together = {}
+        for chain, _, _ in units:
+            for header in chain:
+                entry = entry_of_header[header]
+                together.setdefault((tuple(syntax_command(entry, keep_pch=True)), entry["directory"]), []).append(header)
+
+        def check_with_gcc(members, command, directory):
+            code, output = run(command + ["-x", "c++", "-"], directory,
+                               "".join(f'#include "{header}"\n' for header in members))
+            if code == 0:
+                return []
+            if len(members) == 1:
+                return [{"unit": str(members[0].relative_to(root)), "output": output}]
+            half = len(members) // 2
+            return (check_with_gcc(members[:half], command, directory)
+                    + check_with_gcc(members[half:], command, directory))
 
         checked = sum(len(chain) for chain, _, _ in units)
 
@@ -488,8 +523,14 @@ def main():
 
         for found in pool.map(check, units):
             failed += found
+        for found in pool.map(lambda item: check_with_gcc(sorted(item[1]), list(item[0][0]), item[0][1]),
+                              together.items()):
+            failed += found
         for found in pool.map(check_source, alone):
             failed += found
+    # A header failing for both compilers is named once.
+    named = set()
+    failed = [f for f in failed if not (f["unit"] in named or named.add(f["unit"]))]
     seconds = time.monotonic() - start
     if results:
         results.write_text(json.dumps({"units": checked + len(alone), "failed": failed}))
