@@ -23,9 +23,9 @@ std::vector<const Layer*> everyLayer(const Composition& composition)
 // measures only the layers that are not the very values it measured last.
 TEST(SelectionBoxBuilderTest, KeptBoxesEqualAFreshBuildAfterEachEdit)
 {
-    QMProject project = projectWith({solid(100, 100, 40, 40, QStringLiteral("a")),
-                                     solid(200, 150, 60, 20, QStringLiteral("b")),
-                                     solid(300, 200, 20, 80, QStringLiteral("c"))});
+    QMProject project =
+        projectWith({solid(100, 100, 40, 40, QStringLiteral("a")), solid(200, 150, 60, 20, QStringLiteral("b")),
+                     solid(300, 200, 20, 80, QStringLiteral("c"))});
     Composition& composition = project.compositions.mutableAt(0);
     ViewerGeometry geometry(compositionSize, compositionSize, 1);
     QMTime time = QMTime::zero;

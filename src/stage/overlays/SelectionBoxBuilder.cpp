@@ -20,8 +20,8 @@ bool SelectionBoxBuilder::fits(const Composition& composition, const QMProject& 
     // A box follows from its layer, the sizes of the footage and nested
     // compositions it shows, the time and the view; a parent's moves are
     // not looked at (such layers are not kept).
-    return m_used && m_compositionID == composition.id && m_time == t && m_geometry == geometry
-        && m_handles == handles && project.assets == m_assets
+    return m_used && m_compositionID == composition.id && m_time == t && m_geometry == geometry && m_handles == handles
+        && project.assets == m_assets
         && !otherCompositionsChanged(project.compositions, m_compositions, composition.id);
 }
 
