@@ -37,16 +37,23 @@
 
 namespace benchsupport {
 
+// Paints of the benchmark windows' widgets so far, for the paints a step made.
+inline long paintsSoFar = 0;
+
 // Counts the paints of one window's widgets.
 class PaintCounter : public QObject {
 public:
     int paints = 0;
+    const QWidget* window = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == window) {
             ++paints;
+            ++paintsSoFar;
+        }
         return QObject::eventFilter(watched, event);
     }
 };
@@ -62,9 +69,10 @@ struct PanelWindow {
         options.player = std::make_unique<Player>(nullptr, nullptr);
         window = std::make_unique<WorkspaceWindow>(document, undo, std::move(options));
         window->show();
-        window->installEventFilter(&counter);
-        for (QWidget* child : window->findChildren<QWidget*>())
-            child->installEventFilter(&counter);
+        // On the application, so that widgets made later (a panel's view
+        // built when first needed) count too.
+        counter.window = window.get();
+        qApp->installEventFilter(&counter);
         settle();
         waitForPlayer();
         trackArea = window->findChild<TimelineTrackArea*>(QLatin1String(TimelinePartNames::trackArea));
@@ -175,6 +183,7 @@ template <class Step, class Between>
     std::vector<double> copyTimes;
     std::vector<double> stepTimes;
     std::vector<double> threadTimes;
+    long paints = 0;
     size_t turn = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -184,7 +193,9 @@ template <class Step, class Between>
         }
         const auto before = Clock::now();
         const double threadBefore = threadSeconds();
+        const long paintsBefore = paintsSoFar;
         step();
+        paints += paintsSoFar - paintsBefore;
         threadTimes.push_back(threadSeconds() - threadBefore);
         const auto done = Clock::now();
         copyTimes.push_back(std::chrono::duration<double>(before - start).count());
@@ -195,6 +206,8 @@ template <class Step, class Between>
     if (!copyTimes.empty() && median(copyTimes) > 0)
         state.counters["copies"] = median(stepTimes) / median(copyTimes);
     state.counters["p50_ms"] = median(stepTimes) * 1000;
+    if (!stepTimes.empty())
+        state.counters["paints"] = double(paints) / double(stepTimes.size());
     state.counters["p90_ms"] = percentile(stepTimes, 0.9) * 1000;
     if (!threadTimes.empty())
         state.counters["gui_ms"] = median(threadTimes) * 1000;

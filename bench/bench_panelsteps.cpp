@@ -544,6 +544,9 @@ void stageMoveSteps(benchmark::State& state, Cores cores, Window& w)
         return;
     }
     const QPointF start = boxes->anchor();
+    // The player draws the frames of the new zoom first: a drag held through
+    // that wait could be ended by it, and the steps would then time nothing.
+    w.waitForPlayer();
     w.send(overlay, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     w.send(overlay, QEvent::MouseMove, start + QPointF(6, 4), Qt::NoButton, Qt::LeftButton);
     w.settle();
@@ -552,7 +555,6 @@ void stageMoveSteps(benchmark::State& state, Cores cores, Window& w)
         return;
     }
     int step = 1;
-    w.waitForPlayer();
     timeSteps(state, cores, [&] {
         w.send(overlay, QEvent::MouseMove, start + QPointF(3 + step % 61, (step * 7) % 37), Qt::NoButton,
                Qt::LeftButton);
@@ -747,7 +749,8 @@ void inChild(benchmark::State& state, const std::string& name)
         }
         const double unit = figures.value(QLatin1String("time_unit")).toString() == QLatin1String("ms") ? 1e-3 : 1e-9;
         state.SetIterationTime(figures.value(QLatin1String("real_time")).toDouble() * unit);
-        for (const char* counter : {"copies", "p50_ms", "p90_ms", "gui_ms", "open_MiB", "peak_MiB", "load"}) {
+        for (const char* counter :
+             {"copies", "p50_ms", "p90_ms", "gui_ms", "paints", "open_MiB", "peak_MiB", "load"}) {
             if (const QJsonValue value = figures.value(QLatin1String(counter)); value.isDouble())
                 state.counters[counter] = value.toDouble();
         }
