@@ -166,7 +166,14 @@ inline void restartPeakMemory()
 // are done ("peak_MiB", see restartPeakMemory) and the load average over
 // the last minute. `between`
 // runs after each step, untimed, to set the next one up.
-// (Never inlined, so that a profiler can be told to look at the steps alone.)
+// (Never inlined, so that a profiler can be told to look at the steps alone,
+// and the set-up between them apart.)
+template <class Between>
+[[gnu::noinline]] void untimedBetweenSteps(Between& between)
+{
+    between();
+}
+
 template <class Step, class Between>
 [[gnu::noinline]] void timeSteps(benchmark::State& state, Cores cores, Step step, Between between)
 {
@@ -194,7 +201,7 @@ template <class Step, class Between>
         copyTimes.push_back(std::chrono::duration<double>(before - start).count());
         stepTimes.push_back(std::chrono::duration<double>(done - before).count());
         state.SetIterationTime(stepTimes.back());
-        between();
+        untimedBetweenSteps(between);
     }
     if (!copyTimes.empty() && median(copyTimes) > 0)
         state.counters["copies"] = median(stepTimes) / median(copyTimes);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,19 +17,50 @@ namespace {
 // The signature is rebuilt on the main thread after every edit, so its
 // pieces are appended in place rather than built as temporary strings.
 
-void appendAscii(QString& out, const char* begin, const char* end)
+// The text being written: its ASCII pieces (all but media paths) gather in
+// a byte buffer, made into the string in one conversion when text of any
+// other kind comes or the writing ends.
+class PartText {
+public:
+    // `buffer`: room for the ASCII pieces, kept from one text to the next.
+    PartText(QString& text, std::string& buffer) : m_text(text), m_ascii(buffer) { m_ascii.clear(); }
+    ~PartText() { flush(); }
+    PartText(const PartText&) = delete;
+    PartText& operator=(const PartText&) = delete;
+
+    void append(QLatin1StringView ascii) { m_ascii.append(ascii.data(), size_t(ascii.size())); }
+    void append(QLatin1Char c) { m_ascii.push_back(c.toLatin1()); }
+    void append(const QString& text)
+    {
+        flush();
+        m_text.append(text);
+    }
+    void flush()
+    {
+        if (m_ascii.empty())
+            return;
+        m_text.append(QLatin1StringView(m_ascii.data(), qsizetype(m_ascii.size())));
+        m_ascii.clear();
+    }
+
+private:
+    QString& m_text;
+    std::string& m_ascii;
+};
+
+void appendAscii(PartText& out, const char* begin, const char* end)
 {
     out.append(QLatin1StringView(begin, end - begin));
 }
 
-void appendInteger(QString& out, qint64 value)
+void appendInteger(PartText& out, qint64 value)
 {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     appendAscii(out, buffer, result.ptr);
 }
 
-void appendBool(QString& out, bool value)
+void appendBool(PartText& out, bool value)
 {
     out.append(value ? QLatin1Char('1') : QLatin1Char('0'));
 }
@@ -36,10 +68,17 @@ void appendBool(QString& out, bool value)
 // The shortest text that reads back as the same double. Magnitudes from
 // 1e-4 up to 2^54 are written in decimal form and keep at least one decimal
 // (2.0); smaller and larger ones take exponent form (1e-05, 1e+20).
-void appendDouble(QString& out, double value)
+void appendDouble(PartText& out, double value)
 {
     char buffer[64];
     const double magnitude = std::fabs(value);
+    // Whole numbers (most fields hold 0 or another whole default) are their
+    // integer with one decimal, as the general form below writes them.
+    if (magnitude <= 0x1p53 && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+        appendInteger(out, qint64(value));
+        out.append(QLatin1StringView(".0"));
+        return;
+    }
     const bool decimal = std::isfinite(value) && (magnitude == 0 || (magnitude >= 1e-4 && magnitude <= 0x1p54));
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                                       decimal ? std::chars_format::fixed : std::chars_format::scientific);
@@ -48,7 +87,7 @@ void appendDouble(QString& out, double value)
         out.append(QLatin1StringView(".0"));
 }
 
-void appendSeconds(QString& out, const QMTime& time)
+void appendSeconds(PartText& out, const QMTime& time)
 {
     appendDouble(out, time.seconds());
 }
@@ -56,7 +95,7 @@ void appendSeconds(QString& out, const QMTime& time)
 // A canvas side truncated to a whole number. A side that no 64-bit integer
 // holds (not finite, or beyond ±2^63, which only a damaged file can give)
 // is written as a double instead, so that it still compares as itself.
-void appendSide(QString& out, double side)
+void appendSide(PartText& out, double side)
 {
     constexpr double limit = 0x1p63;
     if (std::isfinite(side) && side >= -limit && side < limit)
@@ -65,7 +104,7 @@ void appendSide(QString& out, double side)
         appendDouble(out, side);
 }
 
-void appendSize(QString& out, const QMSize& size)
+void appendSize(PartText& out, const QMSize& size)
 {
     appendSide(out, size.width);
     out.append(QLatin1Char('x'));
@@ -73,7 +112,7 @@ void appendSize(QString& out, const QMSize& size)
 }
 
 // The canonical identifier text (upper-case, hyphenated, no braces).
-void appendUuid(QString& out, const QUuid& id)
+void appendUuid(PartText& out, const QUuid& id)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
     const uchar bytes[16] = {uchar(id.data1 >> 24), uchar(id.data1 >> 16), uchar(id.data1 >> 8), uchar(id.data1),
@@ -93,7 +132,7 @@ void appendUuid(QString& out, const QUuid& id)
 }
 
 template <class E>
-void appendRawValue(QString& out, E value)
+void appendRawValue(PartText& out, E value)
 {
     out.append(QLatin1StringView(enumCase(value).rawValue));
 }
@@ -112,8 +151,8 @@ public:
     // The composition's own fields; `contentEnd` is the composition's.
     QString head(const Composition& composition, const QMTime& contentEnd)
     {
-        QString out;
-        m_out = &out;
+        QString text;
+        PartText out(text, m_buffer);
         m_path.assign(1, composition.id);
         appendUuid(out, composition.id);
         out.append(QLatin1Char('|'));
@@ -124,7 +163,8 @@ public:
         appendInteger(out, composition.frameRate.denominator);
         out.append(QLatin1Char('|'));
         appendSeconds(out, std::max({composition.duration, contentEnd, composition.frameDuration()}));
-        return out;
+        out.flush();
+        return text;
     }
 
     // One layer's part, after head(): the expansions of nested compositions
@@ -132,11 +172,13 @@ public:
     WrittenLayer layer(const Layer& layer)
     {
         WrittenLayer part;
-        part.text.reserve(240);
-        m_out = &part.text;
+        PartText out(part.text, m_buffer);
+        m_out = &out;
         const int before = m_expansions;
         m_capped = false;
         writeLayer(layer);
+        out.flush();
+        m_out = nullptr;
         part.expansions = m_expansions - before;
         part.capped = m_capped;
         return part;
@@ -282,7 +324,8 @@ private:
     }
 
     const QMProject& m_project;
-    QString* m_out = nullptr;
+    PartText* m_out = nullptr;
+    std::string m_buffer;
     std::vector<QUuid> m_path; // the signed composition, then the nested ones being expanded
     int m_expansions = 0;
     bool m_capped = false;

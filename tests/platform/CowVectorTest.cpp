@@ -162,6 +162,40 @@ TEST(CowVector, InsertingManyAtOnceKeepsTheOthersShared)
     EXPECT_EQ(&a[5], &before[2]);
 }
 
+// Copies of elements inserted in place give what inserting the same copies
+// as values gives, each copied once and changed before anything moves.
+TEST(CowVector, InsertingCopiesInPlaceEqualsInsertingThemAsValues)
+{
+    CowVector<Counted> a;
+    for (const char* n : {"a", "b", "c", "d"})
+        a.push_back(Counted(QString::fromLatin1(n)));
+    CowVector<Counted> b = a;
+    const CowVector<Counted> before = a;
+    // (insert at, copy of): out of order, two at one index, one past the end.
+    const std::vector<std::pair<size_t, size_t>> copies{{3, 1}, {0, 3}, {3, 0}, {4, 2}, {9, 0}};
+    std::vector<std::pair<size_t, Counted>> values;
+    for (size_t k = 0; k < copies.size(); ++k) {
+        Counted copy = a[copies[k].second];
+        copy.name += QString::number(k);
+        values.emplace_back(copies[k].first, std::move(copy));
+    }
+    b.insertAll(std::move(values));
+    Counted::copies = 0;
+    std::vector<size_t> changed;
+    a.insertCopies(copies, [&](size_t k, Counted& copy) {
+        changed.push_back(k);
+        copy.name += QString::number(k);
+    });
+    EXPECT_EQ(Counted::copies, int(copies.size()));
+    EXPECT_EQ(changed, (std::vector<size_t>{0, 1, 2, 3, 4}));
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_EQ(a[i].name, b[i].name) << i;
+    EXPECT_EQ(&a[1], &before[0]);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(before[i].name, QString(QChar(char16_t(u'a' + i))));
+}
+
 // A list long enough to span several shared parts: every edit gives what a
 // plain vector gives, and the lists it was copied from keep their values.
 TEST(CowVector, LongListsEditLikeAPlainVector)

@@ -357,6 +357,12 @@ TEST(CompositionSignatureTest, DoublesAreTheShortestTextThatReadsBack)
         {1e15, "1000000000000000.0"},
         {1e20, "1e+20"},
         {-0.0, "-0.0"},
+        // Whole numbers, on both sides of the largest the fast road takes.
+        {0, "0.0"},
+        {-7, "-7.0"},
+        {0x1p53, "9007199254740992.0"},
+        {0x1p53 + 2, "9007199254740994.0"},
+        {-0x1p54, "-18014398509481984.0"},
     };
     for (const Case& c : cases) {
         Fixture f;

@@ -49,25 +49,32 @@ std::vector<QUuid> Composition::duplicateLayers(const std::vector<QUuid>& ids)
     }
 
     LayerNames names(*this, order.size());
-    std::vector<std::pair<size_t, Layer>> copies;
-    copies.reserve(order.size());
     std::vector<QUuid> made;
     made.reserve(order.size());
-    for (const auto& [unused, id] : order) {
-        const size_t index = indexByID.value(id);
-        Layer copy = layers[index];
+    const auto renew = [&](Layer& copy) {
         copy.id = freshID();
         copy.name = names.take(copy.name);
         copy.isSolo = false;
         made.push_back(copy.id);
-        copies.emplace_back(index, std::move(copy));
-    }
-
+    };
     if (!isSequence()) {
-        layers.insertAll(std::move(copies));
+        // Each copy goes in beside its original, made where it stays.
+        std::vector<std::pair<size_t, size_t>> copies;
+        copies.reserve(order.size());
+        for (const auto& [unused, id] : order) {
+            const size_t index = indexByID.value(id);
+            copies.emplace_back(index, index);
+        }
+        layers.insertCopies(copies, [&](size_t, Layer& copy) { renew(copy); });
         return made;
     }
-    for (auto& [unused, copy] : copies)
+    std::vector<Layer> copies;
+    copies.reserve(order.size());
+    for (const auto& [unused, id] : order) {
+        copies.push_back(layers[indexByID.value(id)]);
+        renew(copies.back());
+    }
+    for (Layer& copy : copies)
         appendToSequence(std::move(copy));
     normalizeSequenceOrder();
     return made;

@@ -3,6 +3,11 @@
 #include "model/project/Composition.h"
 #include "platform/text/CanonicalText.h"
 
+#include <QLatin1StringView>
+
+#include <algorithm>
+#include <charconv>
+
 LayerNames::LayerNames(const Composition& composition, size_t adding)
 {
     m_taken.reserve(qsizetype(composition.layers.size() + adding));
@@ -16,18 +21,30 @@ QString LayerNames::take(const QString& base)
     // A space and digits never compose with what comes before them, so the
     // canonical form of a numbered name is the canonical base numbered.
     const QString canonicalBase = canonicalText(base);
-    if (!m_taken.contains(canonicalBase)) {
-        m_taken.insert(canonicalBase);
+    // One lookup for whether it was taken and to take it.
+    const qsizetype before = m_taken.size();
+    m_taken.insert(canonicalBase);
+    if (m_taken.size() != before)
         return base;
-    }
     // Names are only ever added, so the first free number never goes down.
     qint64& n = m_firstFree[canonicalBase];
     n = std::max<qint64>(n, 2);
-    const QString spaced = canonicalBase + QLatin1Char(' ');
-    QString numbered = spaced + QString::number(n);
-    while (m_taken.contains(numbered))
-        numbered = spaced + QString::number(++n);
-    m_taken.insert(numbered);
+    // The numbers are written into one string, made once.
+    QString numbered;
+    numbered.reserve(canonicalBase.size() + 21);
+    numbered.append(canonicalBase);
+    numbered.append(QLatin1Char(' '));
+    const qsizetype prefix = numbered.size();
+    for (;; ++n) {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, n);
+        numbered.truncate(prefix);
+        numbered.append(QLatin1StringView(digits, written.ptr - digits));
+        const qsizetype count = m_taken.size();
+        m_taken.insert(numbered);
+        if (m_taken.size() != count)
+            break;
+    }
     // Most bases are already in their canonical form.
     const QString given = base == canonicalBase ? numbered : base + QLatin1Char(' ') + QString::number(n);
     ++n;

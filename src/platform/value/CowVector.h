@@ -428,28 +428,28 @@ public:
     // every element moves once, however many items go in.
     void insertAll(std::vector<std::pair<size_t, T>> items)
     {
-        if (items.empty())
-            return;
         // Sorted as slots: an element may be dear to move.
         std::vector<std::pair<size_t, Slot>> inserted;
         inserted.reserve(items.size());
         for (auto& [index, item] : items)
             inserted.emplace_back(std::min(index, size()), std::make_shared<T>(std::move(item)));
-        std::stable_sort(inserted.begin(), inserted.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        rewriteFrom(inserted.front().first, [&](Slots& tail, size_t start) {
-            Slots merged;
-            merged.reserve(tail.size() + inserted.size());
-            auto next = inserted.begin();
-            for (size_t i = 0; i < tail.size(); ++i) {
-                for (; next != inserted.end() && next->first <= start + i; ++next)
-                    merged.push_back(std::move(next->second));
-                merged.push_back(std::move(tail[i]));
-            }
-            for (; next != inserted.end(); ++next)
-                merged.push_back(std::move(next->second));
-            tail = std::move(merged);
-        });
+        insertSlots(std::move(inserted));
+    }
+    // As insertAll, for copies of elements already there: `copies` lists
+    // (index to insert at, index of the element copied), and `change(k,
+    // copy)` edits the copy made for copies[k], in the order listed, before
+    // anything moves. Each copy is made in its own place and never moved.
+    template <class Change>
+    void insertCopies(const std::vector<std::pair<size_t, size_t>>& copies, Change change)
+    {
+        std::vector<std::pair<size_t, Slot>> inserted;
+        inserted.reserve(copies.size());
+        for (size_t k = 0; k < copies.size(); ++k) {
+            Slot slot = std::make_shared<T>(std::as_const(at(copies[k].second)));
+            change(k, *slot);
+            inserted.emplace_back(std::min(copies[k].first, size()), std::move(slot));
+        }
+        insertSlots(std::move(inserted));
     }
     void erase(size_t index)
     {
@@ -536,6 +536,28 @@ public:
     }
 
 private:
+    // Puts each slot before the element at its index (at most size()),
+    // those for one index in the order given; every element moves once.
+    void insertSlots(std::vector<std::pair<size_t, Slot>> inserted)
+    {
+        if (inserted.empty())
+            return;
+        std::stable_sort(inserted.begin(), inserted.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        rewriteFrom(inserted.front().first, [&](Slots& tail, size_t start) {
+            Slots merged;
+            merged.reserve(tail.size() + inserted.size());
+            auto next = inserted.begin();
+            for (size_t i = 0; i < tail.size(); ++i) {
+                for (; next != inserted.end() && next->first <= start + i; ++next)
+                    merged.push_back(std::move(next->second));
+                merged.push_back(std::move(tail[i]));
+            }
+            for (; next != inserted.end(); ++next)
+                merged.push_back(std::move(next->second));
+            tail = std::move(merged);
+        });
+    }
     const Items& items() const
     {
         static const Items none;

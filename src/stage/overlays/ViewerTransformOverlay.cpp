@@ -170,17 +170,7 @@ std::vector<SelectionBox> ViewerTransformOverlay::buildBoxes() const
     const Composition live = m_session.liveComposition();
     const QMProject& project = m_context.document().project();
     const bool handles = m_context.editor().stageView().showsTransformHandles();
-    std::vector<SelectionBox> result;
-    for (const Layer* layer : selectedLayers(live)) {
-        std::optional<std::vector<QPointF>> corners =
-            StageHitTest::layerCorners(*layer, live, project, m_session.time, m_session.geometry);
-        if (!corners)
-            continue;
-        const QPointF anchor =
-            m_session.geometry.viewPoint(layer->transform.position.pointValueAt(m_session.time).toPointF());
-        result.emplace_back(layer->id, layer->kind(), std::move(*corners), anchor, handles);
-    }
-    return result;
+    return m_boxBuilder.build(selectedLayers(live), live, project, m_session.time, m_session.geometry, handles);
 }
 
 void ViewerTransformOverlay::recordBoxes(const std::vector<SelectionBox>& boxes) const

@@ -26,6 +26,7 @@
 #include "model/animation/PropertyValue.h"
 #include "model/project/LayerLookup.h"
 #include "stage/overlays/SelectionBox.h"
+#include "stage/overlays/SelectionBoxBuilder.h"
 #include "ui/views/KeptPictures.h"
 
 #include <QRegion>
@@ -152,6 +153,9 @@ private:
     // again and again (the document, the player, the layout) and painted
     // after, from the same inputs.
     mutable std::optional<std::pair<BoxInputs, std::vector<SelectionBox>>> m_built;
+    // Builds them again measuring only the layers that changed (copies
+    // added beside thousands of selected layers, a drag's held layer).
+    mutable SelectionBoxBuilder m_boxBuilder;
     // The boxes' pictures, kept while each box stays where it was: the
     // boxes beneath a motion path that moved are copied, not drawn.
     KeptPictures<SelectionBox> m_boxPictures;

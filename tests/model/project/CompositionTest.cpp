@@ -385,7 +385,7 @@ TEST(Composition, DuplicateLayersAsEachCopyMadeInTurn)
             copy.isSolo = false;
             c.insert(std::move(copy), qint64(index));
         }
-        return layerNames(c);
+        return c;
     };
     // Selections by position in the stack; -1 names no layer.
     const std::vector<std::vector<int>> selections{
@@ -397,10 +397,19 @@ TEST(Composition, DuplicateLayersAsEachCopyMadeInTurn)
         std::vector<QUuid> ids;
         for (const int i : selection)
             ids.push_back(i < 0 ? QUuid::createUuid() : c.layers[size_t(i)].id);
-        const std::vector<QString> expected = oneAtATime(c, ids);
+        const Composition expected = oneAtATime(c, ids);
         const Composition before = c;
         const std::vector<QUuid> made = c.duplicateLayers(ids);
-        EXPECT_EQ(layerNames(c), expected) << ::testing::PrintToString(selection);
+        EXPECT_EQ(layerNames(c), layerNames(expected)) << ::testing::PrintToString(selection);
+        // Every field but the fresh identifier is what the one-at-a-time
+        // copy has.
+        ASSERT_EQ(c.layers.size(), expected.layers.size());
+        for (size_t i = 0; i < c.layers.size(); ++i) {
+            Layer mine = c.layers[i];
+            Layer theirs = expected.layers[i];
+            mine.id = theirs.id = QUuid();
+            EXPECT_EQ(mine, theirs) << i;
+        }
         ASSERT_EQ(c.layers.size(), before.layers.size() + made.size());
         for (const QUuid& id : made) {
             ASSERT_TRUE(c.layer(id));
