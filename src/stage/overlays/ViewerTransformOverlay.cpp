@@ -135,13 +135,14 @@ void ViewerTransformOverlay::repaintChanged()
 {
     // What was asked for last stands for what shows, or will once the
     // paint asked for comes: every change of the drawing comes this way.
+    // The whole overlay is asked for: a paint of just the boxes' area was
+    // seen to reach the screen only with few layers in the stage, and a
+    // drag among thousands then showed nothing until the release.
     QRegion now = drawnArea(currentBoxes());
     const QRegion area = (m_announcedArea + now) & rect();
     m_announcedArea = std::move(now);
-    if (!isVisible())
+    if (!area.isEmpty() || !isVisible())
         update();
-    else if (!area.isEmpty())
-        update(area);
 }
 
 std::vector<const Layer*> ViewerTransformOverlay::selectedLayers(const Composition& composition) const
