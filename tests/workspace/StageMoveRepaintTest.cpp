@@ -11,6 +11,7 @@
 #include "render/CacheFolder.h"
 #include "stage/overlays/ViewerTransformOverlay.h"
 #include "ui/state/EditorState.h"
+#include "workspace/commands/WindowCommands.h"
 #include "workspace/WorkspaceWindow.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +49,9 @@ Composition gridOfSolids(int count)
         Layer layer(QStringLiteral("Solid %1").arg(i + 1),
                     LayerContent::solid(SolidContent(QMColor(double(i % 7) / 7, 0.5, 0.5, 1), QMSize{64, 64})),
                     QMTimeRange(QMTime::zero, QMTime::fromSeconds(3)));
-        layer.transform.position = i == 4 ? AnimatedProperty::fromPoint(960.0, 540.0)
-                                          : AnimatedProperty::fromPoint(40.0 + (i % 29) * 64, 40.0 + (i / 29 % 16) * 64);
+        layer.transform.position = i == 4
+                                     ? AnimatedProperty::fromPoint(960.0, 540.0)
+                                     : AnimatedProperty::fromPoint(40.0 + (i % 29) * 64, 40.0 + (i / 29 % 16) * 64);
         layers.push_back(std::move(layer));
     }
     composition.layers = CowVector<Layer>(std::move(layers));
