@@ -2,6 +2,7 @@
 // screen at every step, however many layers the stage shows around it.
 
 #include "support/EventLoop.h"
+#include "support/PaintLog.h"
 #include "support/StageTestSupport.h"
 
 #include "document/ProjectDocument.h"
@@ -19,25 +20,6 @@
 #include <QTest>
 
 namespace {
-
-// Counts the paints of one window's widgets, those made later included.
-class WindowPaints : public QObject {
-public:
-    explicit WindowPaints(const QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->window() == m_window)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    const QWidget* m_window;
-};
 
 // `count` small solids on a grid over a full-HD frame, four deep past 500,
 // and the moved one (the fifth from the top) in the middle.
@@ -85,14 +67,18 @@ TEST(StageMoveRepaintTest, EachStepOfAMovePaintsAmongFewAndManyLayers)
         ASSERT_EQ(overlay->boxes().size(), 1u);
         const QPoint press = overlay->boxes().front().anchor().toPoint();
 
-        WindowPaints paints(&window);
+        // On the application, so that widgets the stage makes during the
+        // drag count too; the window is the only one shown.
+        PaintLog paints;
+        qApp->installEventFilter(&paints);
         QTest::mousePress(overlay, Qt::LeftButton, {}, press);
         for (int n = 1; n <= 5; ++n) {
             QTest::mouseMove(overlay, press + QPoint(5 * n, 3 * n));
-            const int before = paints.count;
+            const size_t before = paints.painted.size();
             runEventLoop(std::chrono::milliseconds(30));
-            EXPECT_GT(paints.count, before) << "move " << n << " shows";
+            EXPECT_GT(paints.painted.size(), before) << "move " << n << " shows";
         }
+        qApp->removeEventFilter(&paints);
         QTest::mouseRelease(overlay, Qt::LeftButton, {}, press + QPoint(25, 15));
         runEventLoop(std::chrono::milliseconds(20));
         EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move Layer"));
