@@ -70,26 +70,6 @@ SmartGuideOverlay::Plan SmartGuideOverlay::plan() const
     return plan;
 }
 
-QRegion SmartGuideOverlay::paintedArea() const
-{
-    if (m_result.isEmpty())
-        return {};
-    const Plan drawing = plan();
-    QRegion area;
-    // The one-point pen about each line and the antialiasing beside it.
-    const auto add = [&](const QRectF& rect) { area += rect.adjusted(-2, -2, 2, 2).toAlignedRect(); };
-    const auto addLine = [&](const QLineF& line) { add(QRectF(line.p1(), line.p2()).normalized()); };
-    for (const QLineF& line : drawing.lines)
-        addLine(line);
-    for (const GapMark& mark : drawing.gaps) {
-        addLine(mark.bar);
-        addLine(mark.caps[0]);
-        addLine(mark.caps[1]);
-        add(mark.labelRect);
-    }
-    return area;
-}
-
 void SmartGuideOverlay::paint(QPainter& painter) const
 {
     const Plan drawing = plan();

@@ -11,7 +11,6 @@
 #include <QLineF>
 #include <QPainterPath>
 #include <QRectF>
-#include <QRegion>
 #include <QString>
 
 #include <array>
@@ -48,10 +47,6 @@ public:
     // The gap's length rounded half away from zero, as a whole number.
     static QString gapLabel(const SmartGuides::Gap& gap);
     Plan plan() const;
-    // Everything paint() touches, its pens and antialiasing included, as a
-    // rectangle about each line and label (a guide across the frame is a
-    // thin strip, not the frame); empty when there is nothing to draw.
-    QRegion paintedArea() const;
     // Lines first, then the gap marks over them.
     void paint(QPainter& painter) const;
 

@@ -105,43 +105,22 @@ void ViewerTransformOverlay::setView(const StageView& view)
     // time) paints nothing here, nor what lies beneath.
     if (m_session.guides().isEmpty() && currentBoxes() == m_paintedBoxes) {
         // What shows is what was painted last.
-        m_announcedArea = drawnArea(m_paintedBoxes);
+        m_drewLast = !m_paintedBoxes.empty();
         return;
     }
     repaintChanged();
 }
 
-QRegion ViewerTransformOverlay::drawnArea(const std::vector<SelectionBox>& boxes) const
-{
-    // Past a few boxes one rectangle about them all: a region of thousands
-    // of rectangles costs more to make than the paint it saves.
-    constexpr size_t separateBoxes = 16;
-    QRegion area;
-    if (boxes.size() <= separateBoxes) {
-        for (const SelectionBox& box : boxes)
-            area += box.paintedBounds().toAlignedRect();
-    } else {
-        QRectF all;
-        for (const SelectionBox& box : boxes)
-            all = all.isNull() ? box.paintedBounds() : all.united(box.paintedBounds());
-        area = all.toAlignedRect();
-    }
-    if (!m_session.guides().isEmpty())
-        area += SmartGuideOverlay(m_session.guides(), m_session.geometry).paintedArea();
-    return area;
-}
-
 void ViewerTransformOverlay::repaintChanged()
 {
-    // What was asked for last stands for what shows, or will once the
-    // paint asked for comes: every change of the drawing comes this way.
-    // The whole overlay is asked for: a paint of just the boxes' area was
-    // seen to reach the screen only with few layers in the stage, and a
-    // drag among thousands then showed nothing until the release.
-    QRegion now = drawnArea(currentBoxes());
-    const QRegion area = (m_announcedArea + now) & rect();
-    m_announcedArea = std::move(now);
-    if (!area.isEmpty() || !isVisible())
+    // Every change of the drawing comes this way. The whole overlay is
+    // asked for: a paint of just the boxes' area was seen to reach the
+    // screen only with few layers in the stage, and a drag among thousands
+    // then showed nothing until the release. Only a drawing that was empty
+    // and stays empty asks for nothing.
+    const bool drawsNow = !currentBoxes().empty() || !m_session.guides().isEmpty();
+    const bool drewBefore = std::exchange(m_drewLast, drawsNow);
+    if (drawsNow || drewBefore || !isVisible())
         update();
 }
 

@@ -29,7 +29,6 @@
 #include "stage/overlays/SelectionBoxBuilder.h"
 #include "ui/views/KeptPictures.h"
 
-#include <QRegion>
 #include <QSet>
 #include <QWidget>
 
@@ -122,12 +121,9 @@ private:
     // A drag that lost the pointer before its release.
     void finishCancelledDrag();
     void updatePointer(const QPointF& point);
-    // Asks for a paint of where the boxes and guides were and where they
-    // are now, and of nothing else: the overlay is see-through, so every
-    // point it repaints repaints the stage beneath.
+    // Asks for a paint of the overlay unless nothing was drawn and nothing
+    // is: the overlay is see-through, so its paints repaint the stage beneath.
     void repaintChanged();
-    // The area the boxes and the guides draw into.
-    QRegion drawnArea(const std::vector<SelectionBox>& boxes) const;
     void storeGlobalFrame();
 
     WorkspaceContext& m_context;
@@ -146,9 +142,8 @@ private:
     StatusTipModifier* m_tip = nullptr;
     // The boxes as the last paint drew them.
     std::vector<SelectionBox> m_paintedBoxes;
-    // Where the drawing last asked to be painted lies: what the next
-    // change must paint over besides its own area.
-    QRegion m_announcedArea;
+    // Whether the drawing last asked to be painted showed anything.
+    bool m_drewLast = false;
     // The boxes last built and what they were built from: the view is set
     // again and again (the document, the player, the layout) and painted
     // after, from the same inputs.
