@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -206,17 +207,17 @@ public:
     {
         if (!sameAfterLead(layer, source))
             return std::nullopt;
-        leadOf(source, m_sourceLead);
-        leadOf(layer, m_lead);
-        const qsizetype length = qsizetype(m_lead.size());
-        if (m_sourceLead.size() != m_lead.size() || written.size() < length
-            || QStringView(written).left(length) != QLatin1StringView(m_sourceLead.data(), length))
+        char sourceLead[leadCapacity];
+        char lead[leadCapacity];
+        const qsizetype length = qsizetype(leadOf(source, sourceLead));
+        if (length == 0 || qsizetype(leadOf(layer, lead)) != length || written.size() < length
+            || QStringView(written).left(length) != QLatin1StringView(sourceLead, length))
             return std::nullopt;
         // The rest is copied as it is, the lead written over its own.
         QString text = written;
         QChar* characters = text.data();
         for (qsizetype i = 0; i < length; ++i)
-            characters[i] = QLatin1Char(m_lead[size_t(i)]);
+            characters[i] = QLatin1Char(lead[i]);
         return text;
     }
 
@@ -224,17 +225,24 @@ private:
     void separator(char c) { m_out->append(QLatin1Char(c)); }
 
     // What a layer's part begins with, in ASCII: its identity and its own
-    // switches.
-    static void leadOf(const Layer& layer, std::string& lead)
+    // switches, written to `buffer` (leadCapacity characters). Its length,
+    // or 0 when a kind's name is too long for the buffer.
+    static constexpr size_t leadCapacity = 96;
+    static size_t leadOf(const Layer& layer, char* buffer)
     {
-        char id[36];
-        lead.assign(id, writeUuid(id, layer.id));
-        lead.push_back(':');
-        lead.append(enumCase(layer.kind()).rawValue);
-        lead.push_back(':');
-        lead.push_back(layer.isEnabled ? '1' : '0');
-        lead.push_back(':');
-        lead.push_back(layer.isSolo ? '1' : '0');
+        const char* kind = enumCase(layer.kind()).rawValue;
+        const size_t kindLength = std::strlen(kind);
+        if (36 + kindLength + 5 > leadCapacity)
+            return 0;
+        char* p = writeUuid(buffer, layer.id);
+        *p++ = ':';
+        std::memcpy(p, kind, kindLength);
+        p += kindLength;
+        *p++ = ':';
+        *p++ = layer.isEnabled ? '1' : '0';
+        *p++ = ':';
+        *p++ = layer.isSolo ? '1' : '0';
+        return size_t(p - buffer);
     }
 
     static bool sameBits(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
@@ -271,8 +279,18 @@ private:
     void writeLayer(const Layer& layer)
     {
         const AudioProperties& audio = layer.audio;
-        leadOf(layer, m_lead);
-        m_out->append(QLatin1StringView(m_lead.data(), qsizetype(m_lead.size())));
+        char lead[leadCapacity];
+        if (const size_t length = leadOf(layer, lead)) {
+            m_out->append(QLatin1StringView(lead, qsizetype(length)));
+        } else {
+            appendUuid(*m_out, layer.id);
+            separator(':');
+            appendRawValue(*m_out, layer.kind());
+            separator(':');
+            appendBool(*m_out, layer.isEnabled);
+            separator(':');
+            appendBool(*m_out, layer.isSolo);
+        }
         separator(':');
         appendBool(*m_out, layer.usesSourceAudio);
         separator(':');
@@ -398,9 +416,6 @@ private:
     const QMProject& m_project;
     PartText* m_out = nullptr;
     std::string m_buffer;
-    // A layer's lead, and its source's (see derived).
-    std::string m_lead;
-    std::string m_sourceLead;
     std::vector<QUuid> m_path; // the signed composition, then the nested ones being expanded
     int m_expansions = 0;
     bool m_capped = false;
