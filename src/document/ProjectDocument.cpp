@@ -6,33 +6,24 @@
 #include "platform/thread/BackgroundWork.h"
 #include "platform/undo/UndoManager.h"
 
-#include <QAbstractEventDispatcher>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QTimer>
 
 #include <atomic>
-#include <utility>
-#include <vector>
 
 namespace {
 
 // The history's snapshots of the project are let go on the background pool:
 // a new edit drops the undone steps, and the layers only such a step held
-// (an undone duplicate of thousands) take milliseconds to free. A dropped
-// snapshot waits a moment on the thread that dropped it, so that the edit
-// is answered and painted first, and is then freed on the pool. At most
-// this many wait, and at most this many are being freed at once; past
-// either bound a snapshot goes on at once (to the pool, or freed in place).
-constexpr size_t maximumSnapshotsWaiting = 4;
+// (an undone duplicate of thousands) take milliseconds to free. At most this
+// many wait there at once; past it a snapshot is freed where it is dropped.
 constexpr int maximumSnapshotsReleasing = 4;
-constexpr int snapshotWaitMs = 250;
 std::atomic<int> snapshotsReleasing{0};
 
-void freeSnapshot(const QMProject* snapshot)
+void releaseSnapshot(const QMProject* snapshot)
 {
     if (snapshotsReleasing.fetch_add(1, std::memory_order_relaxed) >= maximumSnapshotsReleasing) {
         snapshotsReleasing.fetch_sub(1, std::memory_order_relaxed);
@@ -44,40 +35,6 @@ void freeSnapshot(const QMProject* snapshot)
         delete snapshot;
         snapshotsReleasing.fetch_sub(1, std::memory_order_relaxed);
     });
-}
-
-// The snapshots waiting on this thread; those still waiting when it ends
-// are freed then.
-struct WaitingSnapshots {
-    std::vector<const QMProject*> snapshots;
-    ~WaitingSnapshots()
-    {
-        for (const QMProject* snapshot : snapshots)
-            delete snapshot;
-    }
-    void freeAll()
-    {
-        for (const QMProject* snapshot : std::exchange(snapshots, {}))
-            freeSnapshot(snapshot);
-    }
-};
-thread_local WaitingSnapshots waitingSnapshots;
-
-void releaseSnapshot(const QMProject* snapshot)
-{
-    // A thread with no event loop to come back to frees it now.
-    if (!QAbstractEventDispatcher::instance()) {
-        freeSnapshot(snapshot);
-        return;
-    }
-    std::vector<const QMProject*>& waiting = waitingSnapshots.snapshots;
-    if (waiting.size() >= maximumSnapshotsWaiting) {
-        freeSnapshot(waiting.front());
-        waiting.erase(waiting.begin());
-    }
-    waiting.push_back(snapshot);
-    if (waiting.size() == 1)
-        QTimer::singleShot(snapshotWaitMs, [] { waitingSnapshots.freeAll(); });
 }
 
 // `project`, held by the history, released as above.

@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -308,7 +305,7 @@ TEST(LayerListOperationsTest, DuplicatesLandAboveTheirSourcesWithFreeNamesAndNoS
 }
 
 // The copies an undone duplicate alone held are freed once a new edit
-// drops the step (a moment later, on the background pool), and undo and redo before that
+// drops the step (on the background pool), and undo and redo before that
 // give back each state as it was.
 TEST(LayerListOperationsTest, ADroppedDuplicateIsFreedAndUndoneStepsRestoreEachState)
 {
@@ -328,14 +325,7 @@ TEST(LayerListOperationsTest, ADroppedDuplicateIsFreedAndUndoneStepsRestoreEachS
     EXPECT_FALSE(copy.expired()); // the redo step holds it
     document.renameLayer(before.compositions[0].layers[0].id, QStringLiteral("Renamed"), undo);
     EXPECT_FALSE(undo.canRedo());
-    // Freed a moment later, once the window could answer the edit.
-    EXPECT_FALSE(copy.expired());
-    QElapsedTimer waited;
-    waited.start();
-    while (!copy.expired() && waited.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        BackgroundWork::pool().waitForDone(20);
-    }
+    BackgroundWork::pool().waitForDone();
     EXPECT_TRUE(copy.expired());
     undo.undo();
     EXPECT_EQ(document.project(), before);
