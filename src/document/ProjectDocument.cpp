@@ -25,6 +25,11 @@ std::atomic<int> snapshotsReleasing{0};
 
 void releaseSnapshot(const QMProject* snapshot)
 {
+    // At the program's end, after the pool is gone, it is freed in place.
+    if (!BackgroundWork::poolAvailable()) {
+        delete snapshot;
+        return;
+    }
     if (snapshotsReleasing.fetch_add(1, std::memory_order_relaxed) >= maximumSnapshotsReleasing) {
         snapshotsReleasing.fetch_sub(1, std::memory_order_relaxed);
         delete snapshot;
