@@ -99,10 +99,11 @@ std::vector<MaskOverlay::Item> MaskOverlay::editableMasks() const
     const QSet<QUuid>& selected = editor.selection().selectedLayerIDs();
     const std::optional<QUuid>& selectedMask = editor.stageView().selectedMaskID();
     std::vector<Item> items;
-    for (const size_t index : m_lookup.indicesOf(m_inputs.composition, selected)) {
+    const auto hasMasks = [&](const Layer& layer) {
+        return layer.isVisual() && !layer.isLocked && layer.isActive(m_inputs.time) && !layer.masks.empty();
+    };
+    for (const size_t index : m_selectedPlaces.find(m_inputs.composition, selected, hasMasks)) {
         const Layer& layer = m_inputs.composition.layers[index];
-        if (!layer.isVisual() || layer.isLocked || !layer.isActive(m_inputs.time) || layer.masks.empty())
-            continue;
         const std::optional<QSizeF> size = LayerBounds::size(layer, m_context.document().project());
         if (!size)
             continue;

@@ -13,7 +13,7 @@
 // handle, the out handle, then the vertex disc.
 
 #include "model/layer/LayerMask.h"
-#include "model/project/LayerLookup.h"
+#include "stage/overlays/SelectedLayerPlaces.h"
 #include "stage/gestures/MaskDrag.h"
 #include "stage/overlays/StageOverlay.h"
 
@@ -90,7 +90,7 @@ private:
     void toggleSharpSmooth(const Item& item, int index);
 
     // Finds the selected layers without reading the others.
-    mutable LayerLookup m_lookup;
+    mutable SelectedLayerPlaces m_selectedPlaces;
     // Whether the last paint drew any mask.
     bool m_paintedMasks = false;
 };
