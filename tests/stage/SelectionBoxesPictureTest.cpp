@@ -38,8 +38,8 @@ std::vector<SelectionBox> manyBoxes()
         const QPointF at(20.25 + (i * 37) % 380, 20.5 + (i * 53) % 220);
         boxes.push_back(boxAt(at, 8 + i % 5, 6 + i % 3));
     }
-    boxes.push_back(SelectionBox(QUuid::createUuid(), LayerKind::solid,
-                                 {{200, 60}, {260, 90}, {230, 150}, {170, 120}}, QPointF(215, 105), true));
+    boxes.push_back(SelectionBox(QUuid::createUuid(), LayerKind::solid, {{200, 60}, {260, 90}, {230, 150}, {170, 120}},
+                                 QPointF(215, 105), true));
     return boxes;
 }
 

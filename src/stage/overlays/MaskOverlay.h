@@ -89,8 +89,19 @@ private:
     std::optional<int> selectedVertex(const Item& item) const;
     void toggleSharpSmooth(const Item& item, int index);
 
+    // The places of the selected layers with masks that show at the time.
+    const std::vector<size_t>& maskedLayers(const QSet<QUuid>& selected) const;
+
     // Finds the selected layers without reading the others.
     mutable SelectedLayerPlaces m_selectedPlaces;
+    // The places maskedLayers found last, and what from.
+    struct MaskedLayers {
+        CowVector<Layer> layers;
+        QSet<QUuid> selection;
+        QMTime time;
+        std::vector<size_t> places;
+    };
+    mutable std::optional<MaskedLayers> m_masked;
     // Whether the last paint drew any mask.
     bool m_paintedMasks = false;
 };

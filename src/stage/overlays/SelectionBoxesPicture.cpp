@@ -80,8 +80,7 @@ void SelectionBoxesPicture::paint(QPainter& painter, const std::vector<Selection
     }
     const QRectF shown = area & QRectF(QPointF(), QSizeF(viewSize));
     if (!shown.isEmpty())
-        painter.drawImage(shown, m_picture,
-                          QRectF(shown.topLeft() * ratio, shown.size() * ratio));
+        painter.drawImage(shown, m_picture, QRectF(shown.topLeft() * ratio, shown.size() * ratio));
 }
 
 void SelectionBoxesPicture::clear()

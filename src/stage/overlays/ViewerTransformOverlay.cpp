@@ -132,7 +132,8 @@ std::vector<const Layer*> ViewerTransformOverlay::selectedLayers(const Compositi
     const std::optional<QUuid>& typing = editor.stageView().editingTextLayerID();
     std::vector<const Layer*> layers;
     const auto getsBox = [&](const Layer& layer) {
-        return layer.isVisual() && !layer.isLocked && layer.isActive(m_session.time) && cropping != layer.id
+        // Whether it shows at the time first: most layers do not.
+        return layer.isActive(m_session.time) && layer.isVisual() && !layer.isLocked && cropping != layer.id
             && typing != layer.id;
     };
     for (const size_t index : m_selectedPlaces.find(composition, selected, getsBox))
