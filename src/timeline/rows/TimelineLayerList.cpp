@@ -251,9 +251,12 @@ void TimelineLayerList::ensureTops()
     m_indexes.clear();
     m_indexesDirty = true;
     double top = 0;
+    // With no layer's rows unfolded every block is one row high, which is
+    // told without reading thousands of layers.
+    const bool anyUnfolded = !view.expandedPropertyRows().isEmpty();
     for (size_t i = 0; i < composition.layers.size(); ++i) {
         m_tops.push_back(top);
-        top += TimelineLayout::blockHeight(composition.layers[i], rowHeight, view);
+        top += anyUnfolded ? TimelineLayout::blockHeight(composition.layers[i], rowHeight, view) : rowHeight;
     }
     m_tops.push_back(top);
     m_shownLayers = composition.layers;
