@@ -10,6 +10,8 @@
 #include "render/FrameDrawing.h"
 #include "render/PlacedPictures.h"
 
+#include <QRegion>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -318,10 +320,12 @@ private:
 
 namespace {
 
-// A layer's picture placed in the frame, and the opacity it is drawn at.
+// A layer's picture placed in the frame, and the opacity it is drawn at;
+// for a solid filled in, the colour placed instead of a picture.
 struct PlacedLayer {
     imaging::Image placed;
     double opacity = 1;
+    std::optional<imaging::PlacedColour> fill;
 };
 
 std::optional<PlacedLayer> placedLayer(const FrameDrawing& drawing, const Layer& layer, const QMTime& t,
@@ -341,7 +345,32 @@ std::optional<PlacedLayer> placedLayer(const FrameDrawing& drawing, const Layer&
     imaging::Image placed = PlacedPictures::placed(picture->image, placement, output);
     if (placed.isEmpty())
         return std::nullopt;
-    return PlacedLayer{std::move(placed), opacityAlong(layer, ancestors, t)};
+    return PlacedLayer{std::move(placed), opacityAlong(layer, ancestors, t), std::nullopt};
+}
+
+// A solid drawn normally whose picture is one colour (nothing cuts into
+// it or works on it) and whose placement keeps it an upright rectangle:
+// the colour placed as its picture would be, to be filled in. None for any
+// other layer, which is drawn from its placed picture.
+std::optional<PlacedLayer> placedFill(const FrameDrawing& drawing, const Layer& layer, const QMTime& t,
+                                      const EffectRenderContext& context, const QRect& output)
+{
+    if (!layer.content.solidContent() || layer.blendMode != QMBlendMode::normal || !layer.effects.empty()
+        || std::any_of(layer.masks.begin(), layer.masks.end(), [](const LayerMask& m) { return m.isEnabled; }))
+        return std::nullopt;
+    const std::vector<Layer> ancestors = drawing.composition.parentChain(layer);
+    const double workScale =
+        drawing.plan.fullSizeLayers ? 1.0 : workingScale(layer, ancestors, t, drawing.renderScale);
+    const std::optional<GeneratedImage> picture = layerImageIn(drawing, layer, t, {}, context, workScale);
+    if (!picture || picture->image.kind() != imaging::Image::Kind::Constant || picture->image.isInfinite())
+        return std::nullopt;
+    QTransform placement = placementAlong(layer, ancestors, t, picture->size, drawing.renderScale);
+    if (!picture->hasLayerPixels())
+        placement = picture->toLayerPixels() * placement;
+    std::optional<imaging::PlacedColour> fill = imaging::placedColour(picture->image, placement, output);
+    if (!fill)
+        return std::nullopt;
+    return PlacedLayer{{}, opacityAlong(layer, ancestors, t), std::move(fill)};
 }
 
 // Whether the layer may hide everything beneath it, before its picture is
@@ -362,9 +391,20 @@ bool mayCoverFrame(const Layer& layer, const QMTime& t, const QRect& output, dou
     return layer.parentLayerID || reach.contains(QRectF(output));
 }
 
+// The rectangle of output pixels a filled layer leaves exactly its colour,
+// opaque: what it hides beneath it. Null when it hides nothing.
+QRect opaqueRect(const PlacedLayer& layer)
+{
+    if (!layer.fill || layer.opacity < opaqueEnough || imaging::alphaOf(layer.fill->colour) != 255)
+        return {};
+    return layer.fill->fullRect();
+}
+
 // Whether every pixel of the frame's `output` is an opaque pixel of `placed`.
 bool coversFrame(const PlacedLayer& layer, const QRect& output)
 {
+    if (layer.fill)
+        return opaqueRect(layer).contains(output);
     if (layer.opacity < opaqueEnough || !layer.placed.extent().contains(output))
         return false;
     switch (layer.placed.kind()) {
@@ -386,15 +426,63 @@ bool coversFrame(const PlacedLayer& layer, const QRect& output)
     }
 }
 
+// The layers from `first` up that are filled in, by their place in
+// `showing`: the parts of each one's extent that opaque filled layers above
+// it hide (up to the nearest adjustment layer, whose effects may read the
+// pixels around what they change), and the fills themselves, made to tell,
+// kept for drawing up to a bound.
+struct Fills {
+    std::vector<bool> filled;
+    std::vector<QRegion> hidden;
+    std::vector<std::optional<PlacedLayer>> kept;
+};
+
+Fills fillsOf(const FrameDrawing& drawing, const std::vector<size_t>& showing, size_t first, const QMTime& t,
+              const EffectRenderContext& context, const QRect& output)
+{
+    // The rectangles the hiding region is kept to, so that many small
+    // solids cost no more than a few.
+    constexpr int hidingRectangles = 64;
+    // The row and column shares of the fills kept for drawing (2 bytes
+    // each); beyond it a fill is made again when it is drawn.
+    constexpr size_t keptShares = size_t(1) << 20;
+    const Composition& composition = drawing.composition;
+    Fills fills{std::vector<bool>(showing.size()), std::vector<QRegion>(showing.size()),
+                std::vector<std::optional<PlacedLayer>>(showing.size())};
+    size_t shares = 0;
+    QRegion above;
+    for (size_t k = showing.size(); k-- > first;) {
+        const Layer& layer = composition.layers[showing[k]];
+        if (layer.kind() == LayerKind::adjustment) {
+            above = QRegion();
+            continue;
+        }
+        std::optional<PlacedLayer> fill = placedFill(drawing, layer, t, context, output);
+        if (!fill)
+            continue;
+        fills.filled[k] = true;
+        fills.hidden[k] = above;
+        const QRect opaque = opaqueRect(*fill);
+        if (!opaque.isEmpty() && above.rectCount() < hidingRectangles)
+            above += opaque;
+        const size_t size = fill->fill->rows.size() + fill->fill->columns.size();
+        if (shares + size <= keptShares) {
+            shares += size;
+            fills.kept[k] = std::move(fill);
+        }
+    }
+    return fills;
+}
+
 } // namespace
 
 imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const SourceFrames& sourceFrames)
 {
-    return composeSingle(drawing, t, sourceFrames, HiddenLayers::skipped);
+    return composeSingle(drawing, t, sourceFrames, HiddenLayers::skipped, SolidLayers::filled);
 }
 
 imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const SourceFrames& sourceFrames,
-                             HiddenLayers hidden)
+                             HiddenLayers hidden, SolidLayers solids)
 {
     const Composition& composition = drawing.composition;
     const QRect output = drawing.outputRect();
@@ -423,7 +511,11 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
             const Layer& layer = composition.layers[showing[k]];
             if (!mayCoverFrame(layer, t, output, drawing.renderScale))
                 continue;
-            std::optional<PlacedLayer> placed = placedLayer(drawing, layer, t, sourceFrames, context, output);
+            std::optional<PlacedLayer> placed;
+            if (solids == SolidLayers::filled)
+                placed = placedFill(drawing, layer, t, context, output);
+            if (!placed)
+                placed = placedLayer(drawing, layer, t, sourceFrames, context, output);
             if (placed && coversFrame(*placed, output)) {
                 first = k;
                 cover = std::move(placed);
@@ -431,16 +523,37 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
             }
         }
     }
+    // Solids filled in are drawn only where no opaque solid above hides them.
+    Fills fills;
+    if (solids == SolidLayers::filled)
+        fills = fillsOf(drawing, showing, first, t, context, output);
     for (size_t k = first; k < showing.size(); ++k) {
         const Layer& layer = composition.layers[showing[k]];
         if (layer.kind() == LayerKind::adjustment) {
             adjustInPlace(layer, accumulated, context, output);
             continue;
         }
-        std::optional<PlacedLayer> placed =
-            cover && k == first ? std::move(cover) : placedLayer(drawing, layer, t, sourceFrames, context, output);
+        std::optional<PlacedLayer> placed;
+        if (cover && k == first)
+            placed = std::move(cover);
+        else if (solids == SolidLayers::filled && fills.kept[k])
+            placed = std::move(fills.kept[k]);
+        else if (solids == SolidLayers::filled && fills.filled[k])
+            placed = placedFill(drawing, layer, t, context, output);
+        if (!placed)
+            placed = placedLayer(drawing, layer, t, sourceFrames, context, output);
         if (!placed)
             continue;
+        if (placed->fill) {
+            const imaging::PlacedColour& fill = *placed->fill;
+            std::vector<QRect> parts = {fill.extent};
+            if (!fills.hidden[k].isEmpty()) {
+                const QRegion shown = QRegion(fill.extent).subtracted(fills.hidden[k]);
+                parts.assign(shown.begin(), shown.end());
+            }
+            imaging::sourceOverInto(accumulated, fill, placed->opacity < opaqueEnough ? placed->opacity : 1.0, parts);
+            continue;
+        }
         if (placed->opacity < opaqueEnough)
             placed->placed = applyOpacity(placed->opacity, placed->placed);
         blendInPlace(accumulated, placed->placed, layer.blendMode);

@@ -51,11 +51,15 @@ double workingScale(const Layer& layer, const std::vector<Layer>& ancestors, con
 
 // The frame at `t`. Layers hidden beneath one that is opaque over the whole
 // frame are not drawn (nor their pictures made); drawing them all
-// ("drawn") gives the same pixels, for tests to compare.
+// ("drawn") gives the same pixels, for tests to compare. Solids that stay
+// upright rectangles of one colour are filled in, only where no opaque one
+// above them hides them, rather than placed as pictures; placing them all
+// ("placed") gives the same pixels.
 enum class HiddenLayers { skipped, drawn };
+enum class SolidLayers { filled, placed };
 imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const SourceFrames& sourceFrames);
 imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const SourceFrames& sourceFrames,
-                             HiddenLayers hidden);
+                             HiddenLayers hidden, SolidLayers solids = SolidLayers::filled);
 // The layer's picture with its pixels `workScale` per layer pixel (or, when
 // nothing works on them, at whatever scale its source has).
 std::optional<GeneratedImage> layerImageIn(const FrameDrawing& drawing, const Layer& layer, const QMTime& t,

@@ -226,3 +226,61 @@ TEST(AffineTransform, FractionalMovesMixAsTheGeneralSampler)
 }
 
 } // namespace
+
+// A rectangle of one colour placed upright is told as a row and a column
+// share of its colour; every pixel is the one the sampler makes, wherever
+// its edges fall, and nothing is told for turns or for shrinking that
+// first averages.
+TEST(AffineTransform, PlacedColourIsTheSampledRectangle)
+{
+    const Pixel colour = makePixel(200, 120, 40, 255);
+    const Pixel clear = makePixel(90, 30, 60, 128);
+    const QRect clip(0, 0, 60, 40);
+    const struct {
+        const char* name;
+        QTransform transform;
+    } cases[] = {
+        {"whole move", QTransform::fromTranslate(5, 7)},
+        {"move within a hair", QTransform::fromTranslate(5 + 1e-9, 7)},
+        {"fractional move", QTransform::fromTranslate(3.25, 6.7)},
+        {"halved", QTransform(0.5, 0, 0, 0.5, 4.3, 2.1)},
+        {"enlarged", QTransform(3.7, 0, 0, 2.2, -1.6, 0.45)},
+        {"uneven scales", QTransform(1.9, 0, 0, 0.55, 10.5, 3)},
+        {"flipped", QTransform(-1, 0, 0, 1, 40.4, 2.2)},
+        {"flipped both ways", QTransform(-0.75, 0, 0, -1.25, 50.1, 33.3)},
+        {"partly off the clip", QTransform::fromTranslate(-7.4, 28.6)},
+        {"far off the clip", QTransform::fromTranslate(500.5, 0)},
+    };
+    for (const Pixel pixel : {colour, clear}) {
+        for (const QRect& rect : {QRect(0, 0, 30, 20), QRect(0, 0, 1, 1), QRect(2, 1, 9, 5)}) {
+            const Image source = Image::constant(pixel).cropped(rect);
+            for (const auto& c : cases) {
+                const std::optional<PlacedColour> placed = placedColour(source, c.transform, clip);
+                ASSERT_TRUE(placed) << c.name;
+                const Image sampled = transformed(source, c.transform, clip);
+                EXPECT_EQ(placed->extent, sampled.extent()) << c.name;
+                if (sampled.isEmpty())
+                    continue;
+                EXPECT_EQ(placed->image().toQImage(), sampled.toQImage()) << c.name;
+            }
+        }
+    }
+    const Image source = Image::constant(colour).cropped(QRect(0, 0, 30, 20));
+    EXPECT_FALSE(placedColour(source, QTransform().rotate(30)));
+    EXPECT_FALSE(placedColour(source, QTransform(0, 1, -1, 0, 20, 0)));
+    EXPECT_FALSE(placedColour(source, QTransform::fromScale(0.3, 1)));
+    EXPECT_FALSE(placedColour(noise(QRect(0, 0, 4, 4), 3), QTransform()));
+    EXPECT_FALSE(placedColour(Image::constant(colour), QTransform()));
+    // Not invertible: nothing to draw, as the sampler gives.
+    const std::optional<PlacedColour> flat = placedColour(source, QTransform::fromScale(0, 1));
+    ASSERT_TRUE(flat);
+    EXPECT_TRUE(flat->extent.isEmpty());
+
+    // The whole rectangle is where the colour is whole, and only there.
+    const std::optional<PlacedColour> moved = placedColour(source, QTransform(1.5, 0, 0, 1, 2.5, 3.2), clip);
+    const QRect whole = moved->fullRect();
+    EXPECT_FALSE(whole.isEmpty());
+    for (int y = moved->extent.top(); y <= moved->extent.bottom(); ++y)
+        for (int x = moved->extent.left(); x <= moved->extent.right(); ++x)
+            EXPECT_EQ(moved->pixelAt(x, y) == colour, whole.contains(x, y)) << x << ", " << y;
+}

@@ -1,5 +1,7 @@
 #include "platform/image/Compositing.h"
 
+#include "platform/image/Opacity.h"
+
 #include "ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -238,4 +240,52 @@ TEST(Compositing, ColoursOverTheSameRectangleStayOneColour)
     EXPECT_EQ(partly.extent(), rect);
     EXPECT_EQ(partly.pixelAt(0, 2), sourceOverByDefinition(layerColour, backdropColour));
     EXPECT_EQ(partly.pixelAt(100, 100), layerColour);
+}
+
+// A placed colour drawn straight into the background gives the pixels and
+// the extent of its bitmap faded and drawn over it, over every kind of
+// background; drawn in parts, it leaves the rest of the background alone.
+TEST(Compositing, PlacedColourDrawsAsItsFadedBitmap)
+{
+    const QRect frame(0, 0, 40, 30);
+    const Pixel opaque = makePixel(30, 160, 90, 255);
+    const Pixel clear = makePixel(20, 60, 10, 100);
+    const struct {
+        const char* name;
+        Image background;
+    } backgrounds[] = {
+        {"plain", Image::constant(makePixel(10, 20, 200, 255)).cropped(frame)},
+        {"stored", noise(frame, 5)},
+        {"smaller", noise(QRect(10, 5, 12, 9), 7, true)},
+        {"transparent", Image()},
+    };
+    for (const Pixel colour : {opaque, clear}) {
+        for (const QTransform& transform : {QTransform::fromTranslate(3, 4), QTransform(1.3, 0, 0, 0.8, 5.4, 2.7)}) {
+            const std::optional<PlacedColour> placed =
+                placedColour(Image::constant(colour).cropped(QRect(0, 0, 20, 15)), transform, frame);
+            ASSERT_TRUE(placed);
+            for (const double opacity : {1.0, 0.6, 0.0, std::nan("")}) {
+                for (const auto& b : backgrounds) {
+                    Image expected = b.background;
+                    sourceOverInto(expected, withOpacity(placed->image(), opacity));
+                    Image drawn = b.background;
+                    sourceOverInto(drawn, *placed, opacity, {placed->extent});
+                    EXPECT_EQ(drawn.extent(), expected.extent()) << b.name << " at " << opacity;
+                    EXPECT_EQ(drawn.toQImage(), expected.toQImage()) << b.name << " at " << opacity;
+                }
+            }
+            // In parts: only they change, and each as the whole would.
+            const Image background = noise(frame, 9);
+            Image whole = background;
+            sourceOverInto(whole, *placed, 0.8, {frame});
+            Image partly = background;
+            const std::vector<QRect> parts = {QRect(0, 0, 40, 8), QRect(10, 8, 5, 22)};
+            sourceOverInto(partly, *placed, 0.8, parts);
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x) {
+                    const bool inPart = parts[0].contains(x, y) || parts[1].contains(x, y);
+                    EXPECT_EQ(partly.pixelAt(x, y), (inPart ? whole : background).pixelAt(x, y)) << x << ", " << y;
+                }
+        }
+    }
 }

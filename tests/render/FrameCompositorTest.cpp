@@ -637,3 +637,100 @@ TEST(FrameCompositorTest, LayersHiddenBeneathAnOpaqueFrameAreSkippedWithTheSameP
                   .toQImage());
     EXPECT_NE(colourAt(skipping, 2, 25)[0], 255) << "what is beneath shows left of the moved child";
 }
+
+// Solids that stay upright rectangles are filled in, only where no opaque
+// one above hides them: every stack draws the very pixels (and extent) of
+// placing each layer's picture, at full size and reduced, without any
+// shortcut.
+TEST(FrameCompositorTest, FilledSolidsDrawThePixelsOfTheirPlacedPictures)
+{
+    const QMSize frame(48, 30);
+    const QMColor red(1, 0, 0, 1), green(0.1, 0.8, 0.3, 1), blue(0.2, 0.3, 0.9, 1);
+    const auto solid = [](const QMColor& colour, QMSize size, QPointF centre, const auto& change) {
+        Layer layer = solidLayer(colour, size, centre);
+        change(layer);
+        return layer;
+    };
+    const auto same = [](Layer&) {};
+    const auto faded = [](double percent) {
+        return [percent](Layer& l) { l.transform.opacity = AnimatedProperty::fromDouble(percent); };
+    };
+    Layer blur(QStringLiteral("Blur"), LayerContent::adjustment(QMSize(20, 30)),
+               QMTimeRange(QMTime::zero, QMTime::fromSeconds(seconds)));
+    blur.transform.position = AnimatedProperty::fromPoint(24, 15);
+    blur.effects = {EffectInstance(QStringLiteral("blur.gaussian"), true,
+                                   {{QStringLiteral("radius"), AnimatedProperty::fromDouble(3)}})};
+    Layer parent = solidLayer(QMColor(0, 0, 0, 0), QMSize(2, 2), QPointF(0, 0), QStringLiteral("Parent"));
+    parent.transform.position = AnimatedProperty::fromPoint(3.5, -2.25);
+    parent.transform.scale = AnimatedProperty::fromPoint(80, 110);
+    Layer child = solid(green, frame, QPointF(24, 15), same);
+    child.parentLayerID = parent.id;
+    std::vector<Layer> grid;
+    for (int i = 0; i < 90; ++i)
+        grid.push_back(
+            solid(i % 3 ? red : blue, QMSize(5, 4), QPointF(2.5 + (i % 15) * 3.1, 2 + (i / 15) * 4.7), same));
+
+    const struct {
+        const char* name;
+        std::vector<Layer> layers; // top first
+    } cases[] = {
+        {"whole offsets, one over the other",
+         {solid(red, frame, QPointF(26, 17), same), solid(green, frame, QPointF(25, 15), same),
+          solid(blue, frame, QPointF(24, 16), same), solid(red, frame, QPointF(24, 15), same)}},
+        {"fractional offsets",
+         {solid(red, frame, QPointF(26.3, 17.6), same), solid(green, frame, QPointF(23.5, 14.25), same),
+          solid(blue, QMSize(20, 11), QPointF(10.1, 9.9), same)}},
+        {"opacity below one",
+         {solid(red, frame, QPointF(27.5, 16), faded(60)), solid(green, frame, QPointF(24, 15), faded(99.95)),
+          solid(blue, frame, QPointF(21, 13), faded(0))}},
+        {"see-through colours",
+         {solid(QMColor(1, 0, 0, 0.5), frame, QPointF(26, 17), same), solid(green, frame, QPointF(24.4, 15), same)}},
+        {"scaled and flipped",
+         {solid(red, QMSize(20, 10), QPointF(20.2, 10.7),
+                [](Layer& l) { l.transform.scale = AnimatedProperty::fromPoint(150, 70); }),
+          solid(green, QMSize(30, 20), QPointF(24, 15),
+                [](Layer& l) {
+                    l.transform.scale = AnimatedProperty::fromPoint(-90, 120);
+                    l.transform.anchorPoint = AnimatedProperty::fromPoint(0.3, 0.6);
+                }),
+          solid(blue, frame, QPointF(24, 15), [](Layer& l) { l.transform.flipVertically = true; })}},
+        {"parented", {child, parent, solid(blue, frame, QPointF(24, 15), same)}},
+        {"partly off the frame",
+         {solid(red, frame, QPointF(-10.5, 35.25), same), solid(green, frame, QPointF(60, -3), same),
+          solid(blue, frame, QPointF(24, 15), same)}},
+        {"an adjustment between",
+         {solid(red, frame, QPointF(30, 18), same), blur, solid(green, frame, QPointF(22, 12), same),
+          solid(blue, frame, QPointF(24, 15), same)}},
+        {"a turned and a multiplied layer between",
+         {solid(red, frame, QPointF(30, 18), same),
+          solid(green, QMSize(20, 20), QPointF(24, 15),
+                [](Layer& l) { l.transform.rotation = AnimatedProperty::fromDouble(30); }),
+          solid(blue, frame, QPointF(27, 12), [](Layer& l) { l.blendMode = QMBlendMode::multiply; }),
+          solid(green, frame, QPointF(22, 14.5), same)}},
+        {"cropped",
+         {solid(red, frame, QPointF(26, 17),
+                [](Layer& l) {
+                    l.crop.left = AnimatedProperty::fromDouble(7);
+                    l.crop.top = AnimatedProperty::fromDouble(3);
+                }),
+          solid(green, frame, QPointF(24, 15), same)}},
+        {"many small ones", grid},
+    };
+    for (const auto& c : cases) {
+        for (const bool transparent : {false, true}) {
+            Composition composition = compositionOf(frame, c.layers, QMColor(0.5, 0.4, 0.3, 1));
+            composition.isTransparent = transparent;
+            for (const double scale : {1.0, 0.5, 1.0 / 3}) {
+                RenderPlan plan(composition);
+                plan.renderScale = scale;
+                const FrameCompositor::FrameDrawing drawing = FrameCompositor::FrameDrawing::root(plan, 0);
+                const QMTime t = QMTime::fromSeconds(1);
+                const imaging::Image filled = FrameCompositor::composeSingle(drawing, t, {});
+                const imaging::Image placed = FrameCompositor::composeSingle(
+                    drawing, t, {}, FrameCompositor::HiddenLayers::drawn, FrameCompositor::SolidLayers::placed);
+                EXPECT_EQ(filled.extent(), placed.extent()) << c.name << " at " << scale;
+                EXPECT_EQ(filled.toQImage(), placed.toQImage()) << c.name << " at " << scale;
+            }
+        }
+    }
+}

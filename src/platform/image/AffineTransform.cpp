@@ -249,10 +249,17 @@ Image halvedBothWays(const Image& image)
     return halved(image, true, true);
 }
 
-Image transformed(const Image& image, const QTransform& transform, const QRect& clip)
+namespace {
+
+// The inverse of a transform: u = n11 x' + n21 y' + nx, v = n12 x' + n22 y' + ny.
+struct Inverse {
+    double n11, n21, n12, n22, nx, ny;
+};
+
+std::optional<Inverse> inverseOf(const QTransform& transform)
 {
-    if (image.isEmpty() || clip.isEmpty() || !transform.isAffine())
-        return {};
+    if (!transform.isAffine())
+        return std::nullopt;
     // x' = a x + c y + tx, y' = b x + d y + ty.
     const double a = transform.m11();
     const double b = transform.m12();
@@ -262,33 +269,81 @@ Image transformed(const Image& image, const QTransform& transform, const QRect& 
     const double ty = transform.dy();
     const double det = a * d - b * c;
     if (!std::isfinite(det) || det == 0 || !std::isfinite(tx) || !std::isfinite(ty))
-        return {};
-    // The inverse: u = n11 x' + n21 y' + nx, v = n12 x' + n22 y' + ny.
-    const double n11 = d / det;
-    const double n21 = -c / det;
-    const double n12 = -b / det;
-    const double n22 = a / det;
-    const double nx = -(n11 * tx + n21 * ty);
-    const double ny = -(n12 * tx + n22 * ty);
-    for (const double n : {n11, n21, n12, n22, nx, ny}) {
-        if (!std::isfinite(n))
-            return {};
+        return std::nullopt;
+    Inverse n{d / det, -c / det, -b / det, a / det, 0, 0};
+    n.nx = -(n.n11 * tx + n.n21 * ty);
+    n.ny = -(n.n12 * tx + n.n22 * ty);
+    for (const double v : {n.n11, n.n21, n.n12, n.n22, n.nx, n.ny}) {
+        if (!std::isfinite(v))
+            return std::nullopt;
     }
+    return n;
+}
 
-    if (image.kind() == Image::Kind::Constant && image.isInfinite())
-        return image.cropped(clip);
-    if (a == 1 && d == 1 && b == 0 && c == 0) {
-        const std::optional<int> dx = wholeNumber(tx);
-        const std::optional<int> dy = wholeNumber(ty);
-        if (dx && dy)
-            return image.translated(*dx, *dy).cropped(clip);
+// The whole-pixel move that places the image, when that is all the transform does.
+std::optional<QPoint> wholeMove(const QTransform& transform)
+{
+    if (transform.m11() != 1 || transform.m22() != 1 || transform.m12() != 0 || transform.m21() != 0)
+        return std::nullopt;
+    const std::optional<int> dx = wholeNumber(transform.dx());
+    const std::optional<int> dy = wholeNumber(transform.dy());
+    if (!dx || !dy)
+        return std::nullopt;
+    return QPoint(*dx, *dy);
+}
+
+// Where the pixels of a row of the result sample the source: the first and
+// last pixels inside it (first > last when none is) and the fixed-point
+// position of the first, stepped by (du, dv) along the row.
+struct RowSpan {
+    int first = 0;
+    int last = -1;
+    qint64 u = 0;
+    qint64 v = 0;
+};
+
+// How transformed() samples a finite extent for each pixel of its result.
+struct Sampling {
+    Inverse n{};
+    QRect outRect;
+    QRect sourceRect; // the source pixels read, on the grid of the averages
+    int scaleX = 1;   // source pixels averaged into one before sampling
+    int scaleY = 1;
+    double kx = 1, ky = 1, du = 0, dv = 0;
+
+    // The positions of row y of the result in a level of `width` × `height`
+    // pixels (sourceRect averaged by scaleX × scaleY).
+    RowSpan row(int y, int width, int height) const
+    {
+        const int count = outRect.width();
+        const double px = outRect.left() + 0.5;
+        const double py = y + 0.5;
+        const double uStart = (n.n11 * px + n.n21 * py + n.nx - sourceRect.x()) * kx - 0.5;
+        const double vStart = (n.n12 * px + n.n22 * py + n.ny - sourceRect.y()) * ky - 0.5;
+        // Only where the position lies within a pixel of the source can
+        // a tap be inside it.
+        double low = 0;
+        double high = count - 1;
+        narrowToSource(uStart, du, -1, width, low, high);
+        narrowToSource(vStart, dv, -1, height, low, high);
+        RowSpan span;
+        span.first = low > high ? count : int(std::ceil(low));
+        span.last = low > high ? count - 1 : int(std::floor(high));
+        if (span.first <= span.last) {
+            span.u = toFixed(uStart + span.first * du);
+            span.v = toFixed(vStart + span.first * dv);
+        }
+        return span;
     }
+};
 
-    // The finite pixels that are transformed.
-    const bool repeating = image.kind() == Image::Kind::Clamped && image.isInfinite();
-    const QRect extent = repeating ? image.clampRect() : image.extent();
-    const Image finite = repeating ? image.cropped(extent) : image;
-
+// The sampling of `extent` through the inverse `n`, its result cut to
+// `clip`; none when nothing of it is kept or the result is too large.
+std::optional<Sampling> samplingOf(const QRect& extent, const Inverse& n, const QTransform& transform,
+                                   const QRect& clip)
+{
+    const double a = transform.m11(), b = transform.m12(), c = transform.m21(), d = transform.m22();
+    const double tx = transform.dx(), ty = transform.dy();
     // The mapped bounding box, cut to the clip and rounded outwards.
     double left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
     for (const double x : {double(extent.left()), double(extent.right()) + 1})
@@ -305,32 +360,33 @@ Image transformed(const Image& image, const QTransform& transform, const QRect& 
     bottom = std::floor(std::max(bottom, double(clip.top())) + placementTolerance);
     top = std::ceil(std::min(top, double(clip.bottom()) + 1) - placementTolerance);
     if (!(left < right && bottom < top))
-        return {};
-    const QRect outRect(int(left), int(bottom), int(right - left), int(top - bottom));
-    if (outRect.width() > maximumBitmapSide || outRect.height() > maximumBitmapSide
-        || qint64(outRect.width()) * outRect.height() > maximumBitmapPixels)
-        return {};
+        return std::nullopt;
+    Sampling s;
+    s.n = n;
+    s.outRect = QRect(int(left), int(bottom), int(right - left), int(top - bottom));
+    if (s.outRect.width() > maximumBitmapSide || s.outRect.height() > maximumBitmapSide
+        || qint64(s.outRect.width()) * s.outRect.height() > maximumBitmapPixels)
+        return std::nullopt;
 
     // How many source pixels one output pixel spans along each source axis;
     // beyond 2 the source is first halved along that axis, as often as it
     // takes.
-    const double spanX = std::abs(n11) + std::abs(n21);
-    const double spanY = std::abs(n12) + std::abs(n22);
-    int scaleX = 1;
-    int scaleY = 1;
-    while (spanX / scaleX > 2 && scaleX < extent.width())
-        scaleX *= 2;
-    while (spanY / scaleY > 2 && scaleY < extent.height())
-        scaleY *= 2;
+    const double spanX = std::abs(n.n11) + std::abs(n.n21);
+    const double spanY = std::abs(n.n12) + std::abs(n.n22);
+    while (spanX / s.scaleX > 2 && s.scaleX < extent.width())
+        s.scaleX *= 2;
+    while (spanY / s.scaleY > 2 && s.scaleY < extent.height())
+        s.scaleY *= 2;
 
     // The source pixels the result reads: the inverse image of the result,
     // with a margin for the bilinear taps (and the averages), on the grid of
     // the averages.
     double uLow = INFINITY, uHigh = -INFINITY, vLow = INFINITY, vHigh = -INFINITY;
-    for (const double x : {double(outRect.left()), double(outRect.right()) + 1})
-        for (const double y : {double(outRect.top()), double(outRect.bottom()) + 1}) {
-            const double u = n11 * x + n21 * y + nx;
-            const double v = n12 * x + n22 * y + ny;
+    const QRect& out = s.outRect;
+    for (const double x : {double(out.left()), double(out.right()) + 1})
+        for (const double y : {double(out.top()), double(out.bottom()) + 1}) {
+            const double u = n.n11 * x + n.n21 * y + n.nx;
+            const double v = n.n12 * x + n.n22 * y + n.ny;
             uLow = std::min(uLow, u);
             uHigh = std::max(uHigh, u);
             vLow = std::min(vLow, v);
@@ -344,59 +400,199 @@ Image transformed(const Image& image, const QTransform& transform, const QRect& 
         to = int(std::min(double(first) + size, first + std::ceil((highest - first) / scale) * scale));
     };
     int u0, u1, v0, v1;
-    gridded(uLow, uHigh, extent.left(), extent.width(), scaleX, u0, u1);
-    gridded(vLow, vHigh, extent.top(), extent.height(), scaleY, v0, v1);
+    gridded(uLow, uHigh, extent.left(), extent.width(), s.scaleX, u0, u1);
+    gridded(vLow, vHigh, extent.top(), extent.height(), s.scaleY, v0, v1);
     if (u0 >= u1 || v0 >= v1)
-        return {};
-    const QRect sourceRect(u0, v0, u1 - u0, v1 - v0);
+        return std::nullopt;
+    s.sourceRect = QRect(u0, v0, u1 - u0, v1 - v0);
+    // Output pixel centre (x + 0.5, y + 0.5) in pixel indices of the level.
+    s.kx = 1.0 / s.scaleX;
+    s.ky = 1.0 / s.scaleY;
+    s.du = n.n11 * s.kx;
+    s.dv = n.n12 * s.ky;
+    return s;
+}
 
-    Image level = finite.materialized(sourceRect);
-    for (int sx = 1, sy = 1; !level.isEmpty() && (sx < scaleX || sy < scaleY);) {
-        level = halved(level, sx < scaleX, sy < scaleY);
-        sx = std::min(2 * sx, scaleX);
-        sy = std::min(2 * sy, scaleY);
+// The share (in 256ths) of a bilinear sample at fixed-point position `p`
+// that falls on the pixels 0 … size − 1 of one axis.
+int coverage(qint64 p, int size)
+{
+    const qint64 rounded = p + halfWeightStep;
+    const int i = int(rounded >> 32);
+    const int w = int((rounded >> 24) & 0xff);
+    return (unsigned(i) < unsigned(size) ? 256 - w : 0) + (unsigned(i + 1) < unsigned(size) ? w : 0);
+}
+
+} // namespace
+
+Image transformed(const Image& image, const QTransform& transform, const QRect& clip)
+{
+    if (image.isEmpty() || clip.isEmpty())
+        return {};
+    const std::optional<Inverse> n = inverseOf(transform);
+    if (!n)
+        return {};
+    if (image.kind() == Image::Kind::Constant && image.isInfinite())
+        return image.cropped(clip);
+    if (const std::optional<QPoint> move = wholeMove(transform))
+        return image.translated(*move).cropped(clip);
+
+    // The finite pixels that are transformed.
+    const bool repeating = image.kind() == Image::Kind::Clamped && image.isInfinite();
+    const QRect extent = repeating ? image.clampRect() : image.extent();
+    const Image finite = repeating ? image.cropped(extent) : image;
+    const std::optional<Sampling> sampling = samplingOf(extent, *n, transform, clip);
+    if (!sampling)
+        return {};
+    const Sampling& s = *sampling;
+
+    Image level = finite.materialized(s.sourceRect);
+    for (int sx = 1, sy = 1; !level.isEmpty() && (sx < s.scaleX || sy < s.scaleY);) {
+        level = halved(level, sx < s.scaleX, sy < s.scaleY);
+        sx = std::min(2 * sx, s.scaleX);
+        sy = std::min(2 * sy, s.scaleY);
     }
+    const QRect& outRect = s.outRect;
     PixelBuffer out(outRect);
     if (level.isEmpty() || out.isNull())
         return {};
     const Source source(level);
-
-    // Output pixel centre (x + 0.5, y + 0.5) in pixel indices of `level`.
-    const double kx = 1.0 / scaleX;
-    const double ky = 1.0 / scaleY;
-    const double du = n11 * kx;
-    const double dv = n12 * ky;
     const int count = outRect.width();
     // A move by a fraction of a pixel (a picture of odd size centred on a
     // whole pixel) mixes the same four neighbours with the same weights
     // everywhere.
-    const bool moveOnly = scaleX == 1 && scaleY == 1 && n11 == 1 && n22 == 1 && n12 == 0 && n21 == 0;
+    const bool moveOnly =
+        s.scaleX == 1 && s.scaleY == 1 && s.n.n11 == 1 && s.n.n22 == 1 && s.n.n12 == 0 && s.n.n21 == 0;
     forEachBand(outRect.height(), qint64(count) * 16, [&](int firstRow, int endRow) {
         std::vector<Pixel> scratch;
         for (int y = outRect.y() + firstRow; y < outRect.y() + endRow; ++y) {
-            const double px = outRect.left() + 0.5;
-            const double py = y + 0.5;
-            const double uStart = (n11 * px + n21 * py + nx - u0) * kx - 0.5;
-            const double vStart = (n12 * px + n22 * py + ny - v0) * ky - 0.5;
-            // Only where the position lies within a pixel of the source can
-            // a tap be inside it.
-            double low = 0;
-            double high = count - 1;
-            narrowToSource(uStart, du, -1, source.width, low, high);
-            narrowToSource(vStart, dv, -1, source.height, low, high);
-            const int first = low > high ? count : int(std::ceil(low));
-            const int last = low > high ? count - 1 : int(std::floor(high));
+            const RowSpan span = s.row(y, source.width, source.height);
+            const int first = span.first;
+            const int last = span.last;
             Pixel* row = out.row(y);
             std::fill(row, row + std::min(first, count), transparentPixel);
             if (first <= last && moveOnly)
-                shiftedRow(source, toFixed(uStart + first * du), toFixed(vStart + first * dv), row + first,
-                           last - first + 1, scratch);
+                shiftedRow(source, span.u, span.v, row + first, last - first + 1, scratch);
             else if (first <= last)
-                sampleRow(source, toFixed(uStart + first * du), toFixed(vStart + first * dv), toFixed(du), toFixed(dv),
-                          row + first, last - first + 1);
+                sampleRow(source, span.u, span.v, toFixed(s.du), toFixed(s.dv), row + first, last - first + 1);
             std::fill(row + std::max(first, last + 1), row + count, transparentPixel);
         }
     });
+    return out.image();
+}
+
+std::optional<PlacedColour> placedColour(const Image& image, const QTransform& transform, const QRect& clip)
+{
+    if (image.kind() != Image::Kind::Constant || image.isInfinite() || !transform.isAffine() || transform.m12() != 0
+        || transform.m21() != 0)
+        return std::nullopt;
+    PlacedColour placed;
+    placed.colour = image.constantColour();
+    const std::optional<Inverse> n = inverseOf(transform);
+    if (clip.isEmpty() || !n)
+        return placed;
+    if (const std::optional<QPoint> move = wholeMove(transform)) {
+        placed.extent = image.extent().translated(*move).intersected(clip);
+        if (placed.extent.isEmpty()) {
+            placed.extent = QRect();
+            return placed;
+        }
+        placed.columns.assign(size_t(placed.extent.width()), 256);
+        placed.rows.assign(size_t(placed.extent.height()), 256);
+        return placed;
+    }
+    const std::optional<Sampling> sampling = samplingOf(image.extent(), *n, transform, clip);
+    if (!sampling)
+        return placed;
+    const Sampling& s = *sampling;
+    // Averaged first, the rectangle's edges would no longer be a product of
+    // a row's share and a column's.
+    if (s.scaleX != 1 || s.scaleY != 1)
+        return std::nullopt;
+    const int width = s.sourceRect.width();
+    const int height = s.sourceRect.height();
+    const QRect& out = s.outRect;
+    placed.columns.assign(size_t(out.width()), 0);
+    placed.rows.assign(size_t(out.height()), 0);
+    // Without turning, a row's vertical position and its span along it do
+    // not change from row to row; each row samples at one height.
+    const qint64 step = toFixed(s.du);
+    std::optional<RowSpan> along;
+    for (int y = out.y(); y <= out.bottom(); ++y) {
+        const RowSpan span = s.row(y, width, height);
+        if (span.first > span.last)
+            continue;
+        if (!along) {
+            along = span;
+            for (int k = span.first; k <= span.last; ++k)
+                placed.columns[size_t(k)] = quint16(coverage(span.u + qint64(k - span.first) * step, width));
+        } else if (span.first != along->first || span.last != along->last || span.u != along->u) {
+            return std::nullopt;
+        }
+        placed.rows[size_t(y - out.y())] = quint16(coverage(span.v, height));
+    }
+    placed.extent = out;
+    return placed;
+}
+
+namespace {
+
+// One channel of a pixel scaled by a share in 256ths, rounded as the
+// bilinear sampling rounds it.
+inline Pixel shared(Pixel p, int weight)
+{
+    if (weight == 256)
+        return p;
+    const quint64 lanes = spread(p) * quint64(weight) + 128 * 0x0001000100010001ULL;
+    return gather((lanes >> 8) & laneMask);
+}
+
+} // namespace
+
+Pixel PlacedColour::rowColour(int y) const
+{
+    return shared(colour, rows[size_t(y - extent.y())]);
+}
+
+Pixel PlacedColour::mixed(Pixel rowColour, int x) const
+{
+    return shared(rowColour, columns[size_t(x - extent.x())]);
+}
+
+Pixel PlacedColour::pixelAt(int x, int y) const
+{
+    if (!extent.contains(x, y))
+        return transparentPixel;
+    return mixed(rowColour(y), x);
+}
+
+QRect PlacedColour::fullRect() const
+{
+    const auto run = [](const std::vector<quint16>& weights, int& from, int& to) {
+        from = int(std::find(weights.begin(), weights.end(), 256) - weights.begin());
+        to = from;
+        while (to < int(weights.size()) && weights[size_t(to)] == 256)
+            ++to;
+    };
+    int x0, x1, y0, y1;
+    run(columns, x0, x1);
+    run(rows, y0, y1);
+    if (extent.isEmpty() || x0 >= x1 || y0 >= y1)
+        return {};
+    return {extent.x() + x0, extent.y() + y0, x1 - x0, y1 - y0};
+}
+
+Image PlacedColour::image() const
+{
+    PixelBuffer out(extent);
+    if (out.isNull())
+        return {};
+    for (int y = extent.y(); y <= extent.bottom(); ++y) {
+        const Pixel r = rowColour(y);
+        Pixel* row = out.row(y);
+        for (int x = extent.x(); x <= extent.right(); ++x)
+            row[x - extent.x()] = mixed(r, x);
+    }
     return out.image();
 }
 

@@ -7,6 +7,9 @@
 
 #include <QTransform>
 
+#include <optional>
+#include <vector>
+
 namespace imaging {
 
 // The image mapped through `transform`, which takes y-up pixel coordinates of
@@ -32,6 +35,33 @@ namespace imaging {
 // invertible or not finite, and from a result (already cut to `clip`) larger
 // than maximumBitmapSide or maximumBitmapPixels.
 Image transformed(const Image& image, const QTransform& transform, const QRect& clip = Image::infiniteExtent());
+
+// What transformed() makes of a rectangle of one colour (a finite constant
+// image) under a transform that keeps its sides along the axes (no turning
+// or shear): the same pixels, told as the colour times a share of each row
+// and of each column (in 256ths, rounded as the sampling rounds them, the
+// row's first), without a bitmap. An empty extent when transformed() gives
+// the empty image.
+struct PlacedColour {
+    QRect extent;
+    Pixel colour = transparentPixel;
+    std::vector<quint16> columns; // one per column of the extent, 0 … 256
+    std::vector<quint16> rows;    // one per row
+
+    // The colour times row y's share, and that times column x's.
+    Pixel rowColour(int y) const;
+    Pixel mixed(Pixel rowColour, int x) const;
+    Pixel pixelAt(int x, int y) const;
+    // The rectangle where the colour is whole; null when there is none.
+    QRect fullRect() const;
+    // The pixels as a bitmap.
+    Image image() const;
+};
+// None when the image is not a finite constant colour, when the transform
+// turns or shears it, or when it shrinks it by more than 2 (the averages
+// transformed() first takes are not told this way).
+std::optional<PlacedColour> placedColour(const Image& image, const QTransform& transform,
+                                         const QRect& clip = Image::infiniteExtent());
 
 // A finite image halved across and up by the same 2 × 2 box averages that
 // transformed() shrinks with, placed at the origin: a picture kept halved

@@ -1,5 +1,6 @@
 #include "platform/image/Compositing.h"
 
+#include "platform/image/Opacity.h"
 #include "platform/image/ParallelRows.h"
 #include "platform/image/PixelKernels.h"
 #include "platform/image/VectorKernel.h"
@@ -135,6 +136,72 @@ void sourceOverInto(Image& background, const Image& image)
         return;
     }
     compositeInto(background, image, sourceOverRow);
+}
+
+void sourceOverInto(Image& background, const PlacedColour& placed, double opacity, const std::vector<QRect>& parts)
+{
+    // As withOpacity() gives nothing to draw.
+    if (placed.extent.isEmpty() || std::isnan(opacity) || opacity <= 0)
+        return;
+    const auto asBitmap = [&] { sourceOverInto(background, withOpacity(placed.image(), opacity)); };
+    if (background.isInfinite())
+        return asBitmap();
+    // The result covers both extents, as the bitmap's compositing would.
+    const QRect whole = Image::united(background.extent(), placed.extent);
+    if (background.kind() != Image::Kind::Bitmap || !background.extent().contains(whole)) {
+        Image grown = background.materialized(whole);
+        if (grown.isEmpty())
+            return asBitmap();
+        background = std::move(grown);
+    }
+    background.detachPixels();
+    const quint32 factor = opacity < 1 ? opacityFactor(opacity) : 0;
+    const auto faded = [factor](Pixel p) { return factor == 0 ? p : scaledPixel(p, factor); };
+    const QRect& extent = placed.extent;
+    // The columns where the colour is whole take it as one run; those of
+    // the edges each their own.
+    const QRect full = placed.fullRect();
+    const int fullFrom = full.isEmpty() ? extent.x() : full.left();
+    const int fullTo = full.isEmpty() ? extent.x() : full.right() + 1;
+    for (const QRect& part : parts) {
+        const QRect region = part.intersected(extent);
+        if (region.isEmpty())
+            continue;
+        const int from = region.left();
+        const int to = region.right() + 1;
+        const int midFrom = std::clamp(fullFrom, from, to);
+        const int midTo = std::clamp(fullTo, midFrom, to);
+        forEachBand(region.height(), region.width(), [&](int first, int end) {
+            std::vector<Pixel> scratch;
+            const auto edge = [&](Pixel across, Pixel* row, int x0, int x1) {
+                if (x0 >= x1)
+                    return;
+                scratch.resize(size_t(x1 - x0));
+                for (int x = x0; x < x1; ++x)
+                    scratch[size_t(x - x0)] = faded(placed.mixed(across, x));
+                sourceOverRow(scratch.data(), row + (x0 - from), row + (x0 - from), x1 - x0);
+            };
+            for (int y = region.y() + first; y < region.y() + end; ++y) {
+                const Pixel across = placed.rowColour(y);
+                if (across == transparentPixel)
+                    continue;
+                Pixel* row = const_cast<Pixel*>(background.pixelsAt(from, y));
+                edge(across, row, from, midFrom);
+                if (midFrom < midTo) {
+                    const Pixel colour = faded(across);
+                    Pixel* out = row + (midFrom - from);
+                    const int count = midTo - midFrom;
+                    if (alphaOf(colour) == 255) {
+                        std::fill_n(out, count, colour);
+                    } else if (colour != transparentPixel) {
+                        scratch.assign(size_t(count), colour);
+                        sourceOverRow(scratch.data(), out, out, count);
+                    }
+                }
+                edge(across, row, midTo, to);
+            }
+        });
+    }
 }
 
 void additionInto(Image& background, const Image& image)

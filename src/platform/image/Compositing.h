@@ -4,7 +4,10 @@
 // reading transparent outside its extent. Results cover the bounding
 // rectangle of both extents.
 
+#include "platform/image/AffineTransform.h"
 #include "platform/image/Image.h"
+
+#include <vector>
 
 namespace imaging {
 
@@ -13,6 +16,12 @@ Image sourceOverCompositing(const Image& image, const Image& background);
 // background = sourceOverCompositing(image, background), written into the
 // background's own pixels where it can (see compositeInto).
 void sourceOverInto(Image& background, const Image& image);
+// sourceOverInto(background, withOpacity(placed.image(), opacity)) with
+// the same pixels, drawn straight into the background's pixels without a
+// bitmap of the colour; only within `parts` (disjoint rectangles) are they
+// drawn. The pixels of the placed extent outside them are left as they
+// were: for parts that something opaque drawn next hides.
+void sourceOverInto(Image& background, const PlacedColour& placed, double opacity, const std::vector<QRect>& parts);
 // The sum of the two in every channel, alpha included, limited to 1: a
 // brightening that leaves black (and transparency) neutral.
 Image additionCompositing(const Image& image, const Image& background);

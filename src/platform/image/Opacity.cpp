@@ -24,13 +24,25 @@ void scaleRow(const Pixel* in, Pixel* out, int count, quint32 factor)
 
 } // namespace
 
+quint32 opacityFactor(double factor)
+{
+    return quint32(std::lround(factor * (1 << factorBits)));
+}
+
+Pixel scaledPixel(Pixel pixel, quint32 factor)
+{
+    Pixel out;
+    scaleRow(&pixel, &out, 1, factor);
+    return out;
+}
+
 Image withOpacity(const Image& image, double factor)
 {
     if (std::isnan(factor) || factor <= 0)
         return {};
     if (factor >= 1)
         return image;
-    const quint32 scaled = quint32(std::lround(factor * (1 << factorBits)));
+    const quint32 scaled = opacityFactor(factor);
     return applyColorFunction(image,
                               [scaled](const Pixel* in, Pixel* out, int count) { scaleRow(in, out, count, scaled); });
 }

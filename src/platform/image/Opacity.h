@@ -13,4 +13,9 @@ namespace imaging {
 // kept.
 Image withOpacity(const Image& image, double factor);
 
+// The factor 0 < f < 1 in the fixed point withOpacity() scales by, and a
+// pixel scaled by it as withOpacity() scales every pixel.
+quint32 opacityFactor(double factor);
+Pixel scaledPixel(Pixel pixel, quint32 factor);
+
 } // namespace imaging
