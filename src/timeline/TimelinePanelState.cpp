@@ -94,8 +94,10 @@ double TimelinePanelState::blocksHeight(const Composition& shown) const
         || m_heightMemo->unfoldings != m_unfoldings) {
         const TimelineViewState& view = editor().timelineView();
         double blocks = 0;
+        // With no layer's rows unfolded every block is one row high.
+        const bool anyUnfolded = !view.expandedPropertyRows().isEmpty();
         for (const Layer& layer : shown.layers)
-            blocks += TimelineLayout::blockHeight(layer, height, view);
+            blocks += anyUnfolded ? TimelineLayout::blockHeight(layer, height, view) : height;
         m_heightMemo = HeightMemo{shown.layers, height, m_unfoldings, blocks};
     }
     return m_heightMemo->blocks;

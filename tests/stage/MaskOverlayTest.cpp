@@ -320,3 +320,59 @@ TEST(MaskOverlayTest, OffItsDiscsThePointerAndTipAreTheMemberBeneaths)
     s.hover(view(20, 20));
     EXPECT_NE(s.overlay->toolTip(), QStringLiteral("Stage beneath"));
 }
+
+// The masks shown after each change are those a new overlay shows for the
+// same view: the places of the masked layers are kept only while the
+// layers, the selection and the time are those they were found for.
+TEST(MaskOverlayTest, MasksShownAfterEachChangeAreThoseOfAFreshOverlay)
+{
+    Layer plain = solid(100, 100, 80, 80, QStringLiteral("Plain"));
+    plain.timeRange = QMTimeRange(QMTime::zero, QMTime::fromSeconds(10));
+    Layer late = masked({LayerMask(squareMask(), QStringLiteral("Late"))});
+    late.timeRange = QMTimeRange(QMTime::fromSeconds(2), QMTime::fromSeconds(1));
+    Masking s({masked({LayerMask(squareMask(), QStringLiteral("Top"))}), plain, late});
+    const auto shown = [](const std::vector<MaskOverlay::Item>& items) {
+        std::vector<QString> names;
+        for (const MaskOverlay::Item& item : items)
+            names.push_back(item.mask.name);
+        return names;
+    };
+    const auto fresh = [&] {
+        MaskOverlay other(s.workspace.context);
+        StageView view;
+        view.interaction = &s.interaction;
+        view.composition = &s.composition;
+        view.time = s.time;
+        view.geometry = ViewerGeometry(compositionSize, compositionSize, 1);
+        other.setView(view);
+        return shown(other.editableMasks());
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"as made", [] {}},
+        {"all selected",
+         [&] {
+             s.editor().selection().selectLayers({s.layer(0).id, s.layer(1).id, s.layer(2).id});
+         }},
+        {"a mask added",
+         [&] { s.edit(1, [](Layer& l) { l.masks.push_back(LayerMask(squareMask(), QStringLiteral("Added"))); }); }},
+        {"later",
+         [&] {
+             s.time = QMTime::fromSeconds(2.5);
+             s.refresh();
+         }},
+        {"one deselected",
+         [&] {
+             s.editor().selection().selectLayers({s.layer(1).id, s.layer(2).id});
+         }},
+        {"masks removed", [&] { s.edit(2, [](Layer& l) { l.masks.clear(); }); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(shown(s.overlay->editableMasks()), fresh()) << step.name;
+    }
+    EXPECT_EQ(shown(s.overlay->editableMasks()), std::vector<QString>{QStringLiteral("Added")});
+}

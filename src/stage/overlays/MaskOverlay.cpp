@@ -99,10 +99,8 @@ std::vector<MaskOverlay::Item> MaskOverlay::editableMasks() const
     const QSet<QUuid>& selected = editor.selection().selectedLayerIDs();
     const std::optional<QUuid>& selectedMask = editor.stageView().selectedMaskID();
     std::vector<Item> items;
-    for (const size_t index : m_lookup.indicesOf(m_inputs.composition, selected)) {
+    for (const size_t index : maskedLayers(selected)) {
         const Layer& layer = m_inputs.composition.layers[index];
-        if (!layer.isVisual() || layer.isLocked || !layer.isActive(m_inputs.time) || layer.masks.empty())
-            continue;
         const std::optional<QSizeF> size = LayerBounds::size(layer, m_context.document().project());
         if (!size)
             continue;
@@ -122,6 +120,24 @@ std::vector<MaskOverlay::Item> MaskOverlay::editableMasks() const
                              shown->pathValueAt(m_inputs.time)});
     }
     return items;
+}
+
+const std::vector<size_t>& MaskOverlay::maskedLayers(const QSet<QUuid>& selected) const
+{
+    // The view is set and the overlay painted again and again from the same
+    // layers: with thousands selected, the pass that finds those with masks
+    // is made once for them.
+    const CowVector<Layer>& layers = m_inputs.composition.layers;
+    if (m_masked && m_masked->layers.sharesStorage(layers) && m_masked->selection == selected
+        && m_masked->time == m_inputs.time)
+        return m_masked->places;
+    // Whether the layer has masks is asked first: it is the rarest.
+    const auto hasMasks = [&](const Layer& layer) {
+        return !layer.masks.empty() && layer.isVisual() && !layer.isLocked && layer.isActive(m_inputs.time);
+    };
+    m_masked =
+        MaskedLayers{layers, selected, m_inputs.time, m_selectedPlaces.find(m_inputs.composition, selected, hasMasks)};
+    return m_masked->places;
 }
 
 QPainterPath MaskOverlay::viewSpacePath(const MaskPath& path, const QTransform& placement,

@@ -13,7 +13,7 @@
 // handle, the out handle, then the vertex disc.
 
 #include "model/layer/LayerMask.h"
-#include "model/project/LayerLookup.h"
+#include "stage/overlays/SelectedLayerPlaces.h"
 #include "stage/gestures/MaskDrag.h"
 #include "stage/overlays/StageOverlay.h"
 
@@ -89,8 +89,19 @@ private:
     std::optional<int> selectedVertex(const Item& item) const;
     void toggleSharpSmooth(const Item& item, int index);
 
+    // The places of the selected layers with masks that show at the time.
+    const std::vector<size_t>& maskedLayers(const QSet<QUuid>& selected) const;
+
     // Finds the selected layers without reading the others.
-    mutable LayerLookup m_lookup;
+    mutable SelectedLayerPlaces m_selectedPlaces;
+    // The places maskedLayers found last, and what from.
+    struct MaskedLayers {
+        CowVector<Layer> layers;
+        QSet<QUuid> selection;
+        QMTime time;
+        std::vector<size_t> places;
+    };
+    mutable std::optional<MaskedLayers> m_masked;
     // Whether the last paint drew any mask.
     bool m_paintedMasks = false;
 };

@@ -189,13 +189,15 @@ std::vector<MotionPathOverlay::PathModel> MotionPathOverlay::paths() const
     const Composition live = m_interaction ? m_interaction->applying(m_inputs.composition) : m_inputs.composition;
     const QSet<QUuid>& selected = m_context.editor().selection().selectedLayerIDs();
     std::vector<PathModel> result;
-    for (const size_t index : m_lookup.indicesOf(live, selected)) {
+    // Locked layers keep their paths.
+    const auto hasPath = [](const Layer& layer) {
+        return layer.isVisual() && layer.isEnabled && layer.transform.position.keyframes.size() > 1;
+    };
+    for (const size_t index : m_selectedPlaces.find(live, selected, hasPath)) {
         const Layer& layer = live.layers[index];
         const AnimatedProperty& position = layer.transform.position;
-        // Locked layers keep their paths.
-        if (layer.isVisual() && layer.isEnabled && position.keyframes.size() > 1)
-            result.push_back(
-                {layer.id, PropertyAddress::transform(layer.id, LayerTransform::Channel::position), position});
+        result.push_back(
+            {layer.id, PropertyAddress::transform(layer.id, LayerTransform::Channel::position), position});
     }
     return result;
 }

@@ -17,7 +17,7 @@
 #include "document/PropertyAddress.h"
 #include "model/animation/AnimatedProperty.h"
 #include "model/animation/FrameRate.h"
-#include "model/project/LayerLookup.h"
+#include "stage/overlays/SelectedLayerPlaces.h"
 #include "stage/gestures/OverlayDrag.h"
 #include "stage/overlays/StageOverlay.h"
 #include "ui/views/GlyphSprites.h"
@@ -165,5 +165,5 @@ private:
     GlyphSprites m_glyphs;
     GlyphSprites m_handleGlyphs;
     // Finds the selected layers without reading the others.
-    mutable LayerLookup m_lookup;
+    mutable SelectedLayerPlaces m_selectedPlaces;
 };

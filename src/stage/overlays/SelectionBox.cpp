@@ -272,15 +272,28 @@ QString SelectionBox::tip(Part part)
 
 QRectF SelectionBox::paintedBounds() const
 {
-    QPolygonF points(m_corners.begin(), m_corners.end());
-    if (showsHandles())
-        points << topMid() << rotationPoint() << m_anchor;
-    if (points.isEmpty())
+    if (m_corners.empty())
         return {};
+    // Measured without building a polygon: thousands of boxes are asked
+    // on every paint.
+    double left = m_corners.front().x(), right = left, top = m_corners.front().y(), bottom = top;
+    const auto include = [&](const QPointF& point) {
+        left = std::min(left, point.x());
+        right = std::max(right, point.x());
+        top = std::min(top, point.y());
+        bottom = std::max(bottom, point.y());
+    };
+    for (const QPointF& corner : m_corners)
+        include(corner);
+    if (showsHandles()) {
+        include(topMid());
+        include(rotationPoint());
+        include(m_anchor);
+    }
     // The handles and the anchor's mark about their points, their outlines
     // and the antialiasing.
     const double reach = std::max({handleSize, anchorCircle, anchorCross}) / 2 + 4;
-    return points.boundingRect().adjusted(-reach, -reach, reach, reach);
+    return QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-reach, -reach, reach, reach);
 }
 
 void SelectionBox::paint(QPainter& painter, const QRectF& area, Marks* marks) const

@@ -85,14 +85,14 @@ ViewerTransformOverlay::BoxInputs ViewerTransformOverlay::boxInputs() const
             m_interaction.animationEnabled()};
 }
 
-std::vector<SelectionBox> ViewerTransformOverlay::currentBoxes() const
+const std::vector<SelectionBox>& ViewerTransformOverlay::currentBoxes() const
 {
     // A drag step asks several times (its guides, its held values, the
     // view), from the same inputs.
     BoxInputs inputs = boxInputs();
     if (!m_built || !(m_built->first == inputs))
-        m_built.emplace(std::move(inputs), buildBoxes());
-    return m_built->second;
+        m_built.emplace(std::move(inputs), std::make_shared<const std::vector<SelectionBox>>(buildBoxes()));
+    return *m_built->second;
 }
 
 void ViewerTransformOverlay::setView(const StageView& view)
@@ -103,9 +103,9 @@ void ViewerTransformOverlay::setView(const StageView& view)
     m_session.geometry = view.geometry;
     // An edit that leaves every box where it was (a keyframe at another
     // time) paints nothing here, nor what lies beneath.
-    if (m_session.guides().isEmpty() && currentBoxes() == m_paintedBoxes) {
+    if (m_session.guides().isEmpty() && sameAsPainted()) {
         // What shows is what was painted last.
-        m_drewLast = !m_paintedBoxes.empty();
+        m_drewLast = m_paintedBoxes && !m_paintedBoxes->empty();
         return;
     }
     repaintChanged();
@@ -131,18 +131,27 @@ std::vector<const Layer*> ViewerTransformOverlay::selectedLayers(const Compositi
     const std::optional<QUuid>& cropping = editor.stageView().croppingLayerID();
     const std::optional<QUuid>& typing = editor.stageView().editingTextLayerID();
     std::vector<const Layer*> layers;
-    for (const size_t index : m_lookup.indicesOf(composition, selected)) {
-        const Layer& layer = composition.layers[index];
-        if (layer.isVisual() && !layer.isLocked && layer.isActive(m_session.time) && cropping != layer.id
-            && typing != layer.id)
-            layers.push_back(&layer);
-    }
+    const auto getsBox = [&](const Layer& layer) {
+        // Whether it shows at the time first: most layers do not.
+        return layer.isActive(m_session.time) && layer.isVisual() && !layer.isLocked && cropping != layer.id
+            && typing != layer.id;
+    };
+    for (const size_t index : m_selectedPlaces.find(composition, selected, getsBox))
+        layers.push_back(&composition.layers[index]);
     return layers;
 }
 
 std::vector<SelectionBox> ViewerTransformOverlay::boxes() const
 {
     return currentBoxes();
+}
+
+bool ViewerTransformOverlay::sameAsPainted() const
+{
+    const std::vector<SelectionBox>& boxes = currentBoxes();
+    if (!m_paintedBoxes)
+        return boxes.empty();
+    return m_paintedBoxes.get() == &boxes || *m_paintedBoxes == boxes;
 }
 
 std::vector<SelectionBox> ViewerTransformOverlay::buildBoxes() const
@@ -169,7 +178,7 @@ void ViewerTransformOverlay::recordBoxes(const std::vector<SelectionBox>& boxes)
 
 ViewerTransformOverlay::BoxHit ViewerTransformOverlay::hitBoxes(const QPointF& point) const
 {
-    const std::vector<SelectionBox> all = boxes();
+    const std::vector<SelectionBox>& all = currentBoxes();
     using Part = SelectionBox::Part;
     for (const Part part : {Part::corner, Part::rotation, Part::body, Part::reach}) {
         // Boxes later in the list lie above earlier ones.
@@ -247,25 +256,34 @@ QMenu* ViewerTransformOverlay::contextMenuAt(const QPointF& point, QWidget* pare
 void ViewerTransformOverlay::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    m_paintedBoxes = currentBoxes();
-    recordBoxes(m_paintedBoxes);
+    currentBoxes();
+    m_paintedBoxes = m_built->second;
+    const std::vector<SelectionBox>& boxes = *m_paintedBoxes;
+    recordBoxes(boxes);
     // A few boxes are each copied from a kept picture while they look the
     // same; where their pictures would not pay (many boxes, or large ones),
-    // they are all drawn together. A box wholly outside the area asked for
-    // is not drawn.
-    std::vector<QRect> bounds;
-    bounds.reserve(m_paintedBoxes.size());
-    for (const SelectionBox& box : m_paintedBoxes)
-        bounds.push_back(box.paintedBounds().toAlignedRect());
-    if (!KeptPictures<SelectionBox>::usable(painter, devicePixelRatioF(), size(), bounds)) {
+    // they are all drawn together, into one picture kept while they stay
+    // where they are. A box wholly outside the area asked for is not drawn.
+    const QRectF area(event->rect());
+    if (boxes.size() > mostBoxPictures) {
         m_boxPictures.clear();
-        SelectionBox::paintAll(painter, m_paintedBoxes, QRectF(event->rect()), m_boxMarks);
+        m_manyBoxes.paint(painter, boxes, area, size(), devicePixelRatioF(), m_boxMarks);
     } else {
-        m_boxPictures.paintParts(
-            painter, devicePixelRatioF(), size(), QRectF(event->rect()), m_paintedBoxes,
-            [](const SelectionBox& box) { return box.layerID(); },
-            [](const SelectionBox& box) { return box.paintedBounds(); },
-            [this](QPainter& p, const SelectionBox& box, const QRectF& area) { box.paint(p, area, &m_boxMarks); });
+        std::vector<QRect> bounds;
+        bounds.reserve(boxes.size());
+        for (const SelectionBox& box : boxes)
+            bounds.push_back(box.paintedBounds().toAlignedRect());
+        if (!KeptPictures<SelectionBox>::usable(painter, devicePixelRatioF(), size(), bounds)) {
+            m_boxPictures.clear();
+            m_manyBoxes.paint(painter, boxes, area, size(), devicePixelRatioF(), m_boxMarks);
+        } else {
+            m_manyBoxes.clear();
+            m_boxPictures.paintParts(
+                painter, devicePixelRatioF(), size(), area, boxes,
+                [](const SelectionBox& box) { return box.layerID(); },
+                [](const SelectionBox& box) { return box.paintedBounds(); },
+                [this](QPainter& p, const SelectionBox& box, const QRectF& part) { box.paint(p, part, &m_boxMarks); });
+        }
     }
     if (!m_session.guides().isEmpty())
         SmartGuideOverlay(m_session.guides(), m_session.geometry).paint(painter);

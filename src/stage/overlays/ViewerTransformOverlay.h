@@ -24,9 +24,10 @@
 #include "stage/gestures/StageDragSession.h"
 #include "document/PropertyAddress.h"
 #include "model/animation/PropertyValue.h"
-#include "model/project/LayerLookup.h"
+#include "stage/overlays/SelectedLayerPlaces.h"
 #include "stage/overlays/SelectionBox.h"
 #include "stage/overlays/SelectionBoxBuilder.h"
+#include "stage/overlays/SelectionBoxesPicture.h"
 #include "ui/views/KeptPictures.h"
 
 #include <QSet>
@@ -116,7 +117,9 @@ private:
     };
     BoxInputs boxInputs() const;
     // The boxes as buildBoxes makes them, kept while their inputs stay.
-    std::vector<SelectionBox> currentBoxes() const;
+    const std::vector<SelectionBox>& currentBoxes() const;
+    // Whether the boxes are those the last paint drew.
+    bool sameAsPainted() const;
     void beginDirectEditing(const QUuid& layerID);
     // A drag that lost the pointer before its release.
     void finishCancelledDrag();
@@ -130,7 +133,7 @@ private:
     StageInteraction& m_interaction;
     StageDragSession m_session;
     // Finds the selected layers without reading the others.
-    mutable LayerLookup m_lookup;
+    mutable SelectedLayerPlaces m_selectedPlaces;
     Press m_press = Press::none;
     // A right press cancelled the left button's press or drag: the context
     // menu the platform sends for that right press is not opened.
@@ -141,19 +144,24 @@ private:
     std::optional<QPointF> m_hoverPoint;
     StatusTipModifier* m_tip = nullptr;
     // The boxes as the last paint drew them.
-    std::vector<SelectionBox> m_paintedBoxes;
+    std::shared_ptr<const std::vector<SelectionBox>> m_paintedBoxes;
     // Whether the drawing last asked to be painted showed anything.
     bool m_drewLast = false;
     // The boxes last built and what they were built from: the view is set
     // again and again (the document, the player, the layout) and painted
     // after, from the same inputs.
-    mutable std::optional<std::pair<BoxInputs, std::vector<SelectionBox>>> m_built;
+    mutable std::optional<std::pair<BoxInputs, std::shared_ptr<const std::vector<SelectionBox>>>> m_built;
     // Builds them again measuring only the layers that changed (copies
     // added beside thousands of selected layers, a drag's held layer).
     mutable SelectionBoxBuilder m_boxBuilder;
     // The boxes' pictures, kept while each box stays where it was: the
     // boxes beneath a motion path that moved are copied, not drawn.
     KeptPictures<SelectionBox> m_boxPictures;
+    // Past this many boxes each box's own picture would not pay: they are
+    // drawn together.
+    static constexpr size_t mostBoxPictures = 512;
+    // The boxes drawn together, kept as one picture while they stay.
+    SelectionBoxesPicture m_manyBoxes;
     // The boxes' handles and anchor marks, drawn once per look.
     SelectionBox::Marks m_boxMarks;
 };

@@ -177,16 +177,30 @@ const std::vector<QMTime>& TimelineLayerListHeader::stops()
     };
     if (changes.isRestacked()) {
         // A layer that only moved in the stack, or stayed as others came or
-        // went, keeps its times.
-        std::unordered_map<const Layer*, const LayerTimes*> before;
-        before.reserve(m_layerTimes.size());
+        // went, keeps its times. Layers added among the others (copies,
+        // pasted layers) leave the rest in their order: those are met in
+        // one pass beside the earlier ones; only when some earlier layer
+        // was not met so (a layer gone or moved) are the rest sought by
+        // their values.
         std::vector<LayerTimes> earlier = std::move(m_layerTimes);
-        for (const LayerTimes& entry : earlier) {
-            if (entry.layer)
-                before.emplace(entry.layer.get(), &entry);
-        }
         m_layerTimes.assign(layers.size(), {});
+        std::vector<size_t> unmet;
+        size_t next = 0;
         for (size_t i = 0; i < layers.size(); ++i) {
+            if (next < earlier.size() && earlier[next].layer.get() == &layers[i])
+                m_layerTimes[i] = std::move(earlier[next++]);
+            else
+                unmet.push_back(i);
+        }
+        std::unordered_map<const Layer*, const LayerTimes*> before;
+        if (next < earlier.size() && !unmet.empty()) {
+            before.reserve(earlier.size() - next);
+            for (size_t j = next; j < earlier.size(); ++j) {
+                if (earlier[j].layer)
+                    before.emplace(earlier[j].layer.get(), &earlier[j]);
+            }
+        }
+        for (const size_t i : unmet) {
             if (const auto found = before.find(&layers[i]); found != before.end())
                 m_layerTimes[i] = *found->second;
             else

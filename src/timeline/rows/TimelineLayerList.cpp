@@ -251,22 +251,40 @@ void TimelineLayerList::ensureTops()
     m_indexes.clear();
     m_indexesDirty = true;
     double top = 0;
+    // With no layer's rows unfolded every block is one row high, which is
+    // told without reading thousands of layers.
+    const bool anyUnfolded = !view.expandedPropertyRows().isEmpty();
     for (size_t i = 0; i < composition.layers.size(); ++i) {
         m_tops.push_back(top);
-        top += TimelineLayout::blockHeight(composition.layers[i], rowHeight, view);
+        top += anyUnfolded ? TimelineLayout::blockHeight(composition.layers[i], rowHeight, view) : rowHeight;
     }
     m_tops.push_back(top);
     m_shownLayers = composition.layers;
     // Rename and hover state of layers that are gone goes with them (that
-    // of the blocks still out stays while they are).
-    QSet<QUuid> unseen;
+    // of the blocks still out stays while they are). Mostly they are few (the rows shown lately): each layer's
+    // identifier is then compared with them rather than hashed, as thousands of layers are read when those rows'
+    // layers lie far down the list.
+    std::vector<QUuid> unseen;
     for (auto it = m_transients.keyBegin(); it != m_transients.keyEnd(); ++it) {
         if (!m_blocks.contains(*it))
-            unseen.insert(*it);
+            unseen.push_back(*it);
     }
-    for (size_t i = 0; i < composition.layers.size() && !unseen.isEmpty(); ++i)
-        unseen.remove(composition.layers[i].id);
-    for (const QUuid& gone : std::as_const(unseen))
+    constexpr size_t mostCompared = 32;
+    if (unseen.size() > mostCompared) {
+        QSet<QUuid> sought(unseen.begin(), unseen.end());
+        for (size_t i = 0; i < composition.layers.size() && !sought.isEmpty(); ++i)
+            sought.remove(composition.layers[i].id);
+        unseen.assign(sought.begin(), sought.end());
+    } else {
+        for (size_t i = 0; i < composition.layers.size() && !unseen.empty(); ++i) {
+            const auto found = std::find(unseen.begin(), unseen.end(), composition.layers[i].id);
+            if (found != unseen.end()) {
+                *found = unseen.back();
+                unseen.pop_back();
+            }
+        }
+    }
+    for (const QUuid& gone : unseen)
         m_transients.remove(gone);
 }
 

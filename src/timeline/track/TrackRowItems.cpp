@@ -247,7 +247,7 @@ void TrackRowItems::syncItems(const Pass& pass, Held& held, std::vector<QRectF>*
         const ItemKey key = ItemKey::of(row);
         if (heldOnly && !isHeld(key))
             return;
-        place(key, frame, size_t(row.layerIndex), row.propertyItem ? &*row.propertyItem : nullptr);
+        place(key, frame, size_t(row.layerIndex), row.propertyItem.get());
     };
     const auto [first, last] = m_rows.rowsIn(band.top(), band.bottom());
     for (size_t index = first; index < last; ++index)

@@ -39,7 +39,7 @@ QString TrackRowSlot::key() const
 bool TrackRowSlot::sameSlot(const TrackRowSlot& other) const
 {
     if (kind != other.kind || layerID != other.layerID || trackID != other.trackID || top != other.top
-        || height != other.height || propertyItem.has_value() != other.propertyItem.has_value())
+        || height != other.height || bool(propertyItem) != bool(other.propertyItem))
         return false;
     return !propertyItem || propertyItem->id() == other.propertyItem->id();
 }
@@ -83,7 +83,7 @@ TrackRowLayout::TrackRowLayout(const Composition& composition, const TimelineVie
                 row.top = top;
                 row.height = item.height();
                 top += row.height;
-                row.propertyItem = std::move(item);
+                row.propertyItem = std::make_shared<const TimelinePropertyItem>(std::move(item));
                 m_rows.push_back(std::move(row));
             }
         }
@@ -103,7 +103,7 @@ bool TrackRowLayout::refreshPropertyRows(size_t layerIndex, std::vector<Timeline
             return false;
     }
     for (size_t i = 0; i < items.size(); ++i)
-        m_rows[first + i].propertyItem = std::move(items[i]);
+        m_rows[first + i].propertyItem = std::make_shared<const TimelinePropertyItem>(std::move(items[i]));
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -31,8 +32,9 @@ struct TrackRowSlot {
     qint64 layerIndex = -1;
     // Track rows.
     QUuid trackID;
-    // Property rows.
-    std::optional<TimelinePropertyItem> propertyItem;
+    // Property rows. Held apart, so that the rows of thousands of layers
+    // stay small to lay out again.
+    std::shared_ptr<const TimelinePropertyItem> propertyItem;
     double top = 0;
     double height = 0;
 
