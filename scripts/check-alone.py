@@ -34,12 +34,14 @@ includes, so a few headers (ours or external) that many headers include
 anyway are precompiled, and each header is checked after the largest of
 them that it includes itself, directly or not: the header sees nothing it
 would not see on its own. For the same reason a header and the headers it
-brings in are checked as one unit, the smaller ones first: each sees
-before it only what it brings in itself, and the unit costs what its
-largest header costs alone. (Only a header using a name before including
-what declares it could pass this way.) A source is checked after the
-build's precompiled header and, where many sources of its program include
-the same headers of ours, after those too, precompiled once.
+brings in (and start with the same precompiled header) are checked as one
+unit, the smaller ones first: each sees before it only what it brings in
+itself, and the unit costs what its largest header costs alone. (Only a
+header using a name before including what declares it could pass this
+way.) A source is checked after the build's precompiled header and, where
+several sources of its program include the same headers of ours, after
+those too, precompiled once on top of the first. Each precompiled header
+instantiates the templates it uses, so that the units reading it do not.
 
 Prints the compiler's messages for each failing unit and exits with status 1 if there
 is any. Usage: scripts/check-alone.py [build folder] [parallel jobs]
