@@ -148,6 +148,14 @@ def includes_under_condition(text):
     return False
 
 
+def write_if_changed(path, text):
+    """Writes a prefix's file unless it holds `text` already: a precompiled
+    header refuses a file changed since (the other part of a run may be
+    reading one made from it)."""
+    if not path.exists() or path.read_text() != text:
+        path.write_text(text)
+
+
 def forwards_only(path):
     """Whether a file holds nothing but the include of one other."""
     try:
@@ -232,11 +240,11 @@ def choose_prefixes(headers, closure, size, most=MAX_PREFIXES, ratio=MIN_SPARED_
 
 
 def chain_headers(headers, closure, flags, chainable):
-    """The headers in chains of the same flags (and prefix), each header of a chain
-    brought in by the next one, directly or not. Checked as one unit, one
-    after another, each header sees before it only headers it brings in
-    itself, and the chain costs what its last header costs alone. The
-    larger headers are placed first, each chain growing below the one
+    """The headers in chains of the same flags (and prefix), each header of
+    a chain brought in by the next one, directly or not. Checked as one
+    unit, one after another, each header sees before it only headers it
+    brings in itself, and the chain costs what its last header costs alone.
+    The larger headers are placed first, each chain growing below the one
     whose smallest header is the least that brings the new one in; a header
     whose files include one of ours under an #if takes none below it, since
     the lines it reads are not sure to bring it in."""
@@ -463,7 +471,7 @@ def main():
             key = hashlib.sha1("\0".join([str(start_with)] + list(header_flags[chain[0]])).encode()).hexdigest()[:16]
             prefix = folder / f"{key}.h"
             text = f"#include {start_with}\n" if isinstance(start_with, str) else f'#include "{start_with}"\n'
-            prefix.write_text(text)
+            write_if_changed(prefix, text)
             pch = clang + INSTANTIATE + ["-x", "c++-header", str(prefix), "-o", f"{prefix}.pch"]
             made[(start_with, header_flags[chain[0]])] = (prefix, pch, directory)
         # A source's prefix: the build's precompiled header, precompiled by
@@ -480,8 +488,8 @@ def main():
                 key = hashlib.sha1("\0".join([str(key_of)] + clang).encode()).hexdigest()[:16]
                 prefix = folder / f"{key}.h"
                 base = made[((), tuple(clang))][0] if key_of else None
-                prefix.write_text((f'#include "{build_pch}"\n' if build_pch and not key_of else "")
-                                  + "".join(f'#include "{header}"\n' for header in key_of))
+                write_if_changed(prefix, (f'#include "{build_pch}"\n' if build_pch and not key_of else "")
+                                 + "".join(f'#include "{header}"\n' for header in key_of))
                 pch = (clang + ["-w"] + INSTANTIATE + (["-include-pch", f"{base}.pch"] if base else [])
                        + ["-x", "c++-header", str(prefix), "-o", f"{prefix}.pch"])
                 (chained if key_of else made)[(key_of, wanted)] = (prefix, pch, directory)
