@@ -3,6 +3,7 @@
 #include "document/ProjectCodec.h"
 #include "model/project/MediaAssetAccess.h"
 #include "platform/log/StageDiagnostics.h"
+#include "platform/thread/BackgroundWork.h"
 #include "platform/undo/UndoManager.h"
 
 #include <QDateTime>
@@ -11,7 +12,41 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include <atomic>
+
 namespace {
+
+// The history's snapshots of the project are let go on the background pool:
+// a new edit drops the undone steps, and the layers only such a step held
+// (an undone duplicate of thousands) take milliseconds to free. At most this
+// many wait there at once; past it a snapshot is freed where it is dropped.
+constexpr int maximumSnapshotsReleasing = 4;
+std::atomic<int> snapshotsReleasing{0};
+
+void releaseSnapshot(const QMProject* snapshot)
+{
+    // At the program's end, after the pool is gone, it is freed in place.
+    if (!BackgroundWork::poolAvailable()) {
+        delete snapshot;
+        return;
+    }
+    if (snapshotsReleasing.fetch_add(1, std::memory_order_relaxed) >= maximumSnapshotsReleasing) {
+        snapshotsReleasing.fetch_sub(1, std::memory_order_relaxed);
+        delete snapshot;
+        return;
+    }
+    BackgroundWork::pool().start([snapshot] {
+        BackgroundWork::enterBatchClass();
+        delete snapshot;
+        snapshotsReleasing.fetch_sub(1, std::memory_order_relaxed);
+    });
+}
+
+// `project`, held by the history, released as above.
+std::shared_ptr<const QMProject> historySnapshot(QMProject project)
+{
+    return std::shared_ptr<const QMProject>(new QMProject(std::move(project)), releaseSnapshot);
+}
 
 bool guiMouseButtonsPressed()
 {
@@ -137,11 +172,12 @@ void ProjectDocument::registerUndo(QMProject restoring, const QString& actionNam
 {
     // The history may outlive the document (and the other way round): a step
     // whose document is gone does nothing.
-    std::function<void()> step = [document = QPointer<ProjectDocument>(this), state = std::move(restoring), actionName,
+    std::function<void()> step = [document = QPointer<ProjectDocument>(this),
+                                  state = historySnapshot(std::move(restoring)), actionName,
                                   manager = QPointer<UndoManager>(&undoManager)] {
         // The history runs its own steps, so it is alive here.
         if (document && manager)
-            document->runUndoStep(state, actionName, *manager);
+            document->runUndoStep(*state, actionName, *manager);
     };
     if (apart) {
         undoManager.registerStep(std::move(step), actionName);

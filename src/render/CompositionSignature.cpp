@@ -3,10 +3,15 @@
 #include <QHash>
 #include <QLatin1StringView>
 
+#include "platform/value/CowInsertions.h"
+
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -111,16 +116,15 @@ void appendSize(PartText& out, const QMSize& size)
     appendSide(out, size.height);
 }
 
-// The canonical identifier text (upper-case, hyphenated, no braces).
-void appendUuid(PartText& out, const QUuid& id)
+// The canonical identifier text (upper-case, hyphenated, no braces): 36
+// characters from `p` on; returns the end.
+char* writeUuid(char* p, const QUuid& id)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
     const uchar bytes[16] = {uchar(id.data1 >> 24), uchar(id.data1 >> 16), uchar(id.data1 >> 8), uchar(id.data1),
                              uchar(id.data2 >> 8),  uchar(id.data2),       uchar(id.data3 >> 8), uchar(id.data3),
                              id.data4[0],           id.data4[1],           id.data4[2],          id.data4[3],
                              id.data4[4],           id.data4[5],           id.data4[6],          id.data4[7]};
-    char buffer[36];
-    char* p = buffer;
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
             *p++ = '-';
@@ -128,7 +132,13 @@ void appendUuid(PartText& out, const QUuid& id)
         *p++ = digits[byte >> 4];
         *p++ = digits[byte & 0xF];
     }
-    appendAscii(out, buffer, p);
+    return p;
+}
+
+void appendUuid(PartText& out, const QUuid& id)
+{
+    char buffer[36];
+    appendAscii(out, buffer, writeUuid(buffer, id));
 }
 
 template <class E>
@@ -188,19 +198,99 @@ public:
     // A part written earlier, taken as it is, expanded that many.
     void countExpansions(int expansions) { m_expansions += expansions; }
 
+    // The part of `layer` made from `written`, the part of `source`, when
+    // the two differ at most in what the part's lead holds (a copy of
+    // `source`, with an identifier and switches of its own): its lead, then
+    // the rest of `written` as it is. Nothing when anything after the lead
+    // differs.
+    std::optional<QString> derived(const Layer& layer, const Layer& source, const QString& written)
+    {
+        if (!sameAfterLead(layer, source))
+            return std::nullopt;
+        char sourceLead[leadCapacity];
+        char lead[leadCapacity];
+        const qsizetype length = qsizetype(leadOf(source, sourceLead));
+        if (length == 0 || qsizetype(leadOf(layer, lead)) != length || written.size() < length
+            || QStringView(written).left(length) != QLatin1StringView(sourceLead, length))
+            return std::nullopt;
+        // The rest is copied as it is, the lead written over its own.
+        QString text = written;
+        QChar* characters = text.data();
+        for (qsizetype i = 0; i < length; ++i)
+            characters[i] = QLatin1Char(lead[i]);
+        return text;
+    }
+
 private:
     void separator(char c) { m_out->append(QLatin1Char(c)); }
+
+    // What a layer's part begins with, in ASCII: its identity and its own
+    // switches, written to `buffer` (leadCapacity characters). Its length,
+    // or 0 when a kind's name is too long for the buffer.
+    static constexpr size_t leadCapacity = 96;
+    static size_t leadOf(const Layer& layer, char* buffer)
+    {
+        const char* kind = enumCase(layer.kind()).rawValue;
+        const size_t kindLength = std::strlen(kind);
+        if (36 + kindLength + 5 > leadCapacity)
+            return 0;
+        char* p = writeUuid(buffer, layer.id);
+        *p++ = ':';
+        std::memcpy(p, kind, kindLength);
+        p += kindLength;
+        *p++ = ':';
+        *p++ = layer.isEnabled ? '1' : '0';
+        *p++ = ':';
+        *p++ = layer.isSolo ? '1' : '0';
+        return size_t(p - buffer);
+    }
+
+    static bool sameBits(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
+    static bool sameTime(const QMTime& a, const QMTime& b) { return sameBits(a.seconds(), b.seconds()); }
+
+    // Whether `a` and `b` write the same part after the lead: every field
+    // writeLayer and writeTimingAndSource read past the lead, compared as
+    // they are written (doubles bit for bit, so that 0 and -0 differ).
+    static bool sameAfterLead(const Layer& a, const Layer& b)
+    {
+        const AudioProperties& x = a.audio;
+        const AudioProperties& y = b.audio;
+        if (a.kind() != b.kind() || a.usesSourceAudio != b.usesSourceAudio || x.isMuted != y.isMuted
+            || !(x.volume == y.volume) || !sameTime(a.fadeIn, b.fadeIn) || !sameTime(a.fadeOut, b.fadeOut)
+            || x.pitchMode != y.pitchMode)
+            return false;
+        const double xs[] = {x.normalizeGain, x.echoMix,     x.echoDelayMs,    x.echoFeedback,
+                             x.reverbMix,     x.reverbDecay, x.pitchSemitones, x.pitchCents};
+        const double ys[] = {y.normalizeGain, y.echoMix,     y.echoDelayMs,    y.echoFeedback,
+                             y.reverbMix,     y.reverbDecay, y.pitchSemitones, y.pitchCents};
+        for (size_t i = 0; i < std::size(xs); ++i) {
+            if (!sameBits(xs[i], ys[i]))
+                return false;
+        }
+        if (a.affectsCompositionStructure() != b.affectsCompositionStructure())
+            return false;
+        if (a.affectsCompositionStructure()
+            && !(sameTime(a.timeRange.start, b.timeRange.start) && sameTime(a.timeRange.duration, b.timeRange.duration)
+                 && sameTime(a.sourceStart, b.sourceStart)))
+            return false;
+        return a.content.assetID() == b.content.assetID() && a.content.compositionID() == b.content.compositionID();
+    }
 
     void writeLayer(const Layer& layer)
     {
         const AudioProperties& audio = layer.audio;
-        appendUuid(*m_out, layer.id);
-        separator(':');
-        appendRawValue(*m_out, layer.kind());
-        separator(':');
-        appendBool(*m_out, layer.isEnabled);
-        separator(':');
-        appendBool(*m_out, layer.isSolo);
+        char lead[leadCapacity];
+        if (const size_t length = leadOf(layer, lead)) {
+            m_out->append(QLatin1StringView(lead, qsizetype(length)));
+        } else {
+            appendUuid(*m_out, layer.id);
+            separator(':');
+            appendRawValue(*m_out, layer.kind());
+            separator(':');
+            appendBool(*m_out, layer.isEnabled);
+            separator(':');
+            appendBool(*m_out, layer.isSolo);
+        }
         separator(':');
         appendBool(*m_out, layer.usesSourceAudio);
         separator(':');
@@ -393,6 +483,36 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
         });
         return found != kept.end() && found->first == &layer ? &signer->m_parts[found->second] : nullptr;
     };
+    // Layers inserted among those signed (a duplicate, a paste): each one
+    // signed is found at once, and an inserted copy of a layer beside it
+    // takes that layer's part with its own lead.
+    constexpr size_t none = size_t(-1);
+    std::vector<size_t> signedAt;
+    if (reuse && changes.isRestacked() && layers.size() > signer->m_layers.size()) {
+        if (const std::optional<std::vector<size_t>> places = placesAfterInsertions(layers, signer->m_layers)) {
+            signedAt.assign(layers.size(), none);
+            for (size_t k = 0; k < places->size(); ++k)
+                signedAt[(*places)[k]] = k;
+        }
+    }
+    const auto fits = [&](const LayerPart* part) {
+        return part && !part->capped
+            && writer.expansions() + part->expansions <= CompositionSignature::maximumNestedExpansions;
+    };
+    // The part of the inserted layer `i` made from a signed neighbour's.
+    const auto fromNeighbour = [&](size_t i) -> std::optional<LayerPart> {
+        for (const size_t j : {i + 1, i - 1}) {
+            if (j >= layers.size() || signedAt[j] == none)
+                continue;
+            const size_t k = signedAt[j];
+            const LayerPart& source = signer->m_parts[k];
+            if (!fits(&source))
+                continue;
+            if (std::optional<QString> text = writer.derived(layers[i], signer->m_layers[k], source.text))
+                return LayerPart{std::move(*text), source.expansions, false};
+        }
+        return std::nullopt;
+    };
     std::vector<LayerPart> parts;
     parts.reserve(layers.size());
     auto texts = std::make_shared<std::vector<QString>>();
@@ -407,11 +527,18 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
             ++nextChanged;
         if (aligned && !changed)
             earlier = &signer->m_parts[i];
+        else if (!signedAt.empty())
+            earlier = signedAt[i] == none ? nullptr : &signer->m_parts[signedAt[i]];
         else if (reuse)
             earlier = keptAt(layers[i]);
+        std::optional<LayerPart> copied;
+        if (!earlier && !signedAt.empty())
+            copied = fromNeighbour(i);
         // A part that met the cap, or would meet it now, is written afresh.
-        if (earlier && !earlier->capped
-            && writer.expansions() + earlier->expansions <= CompositionSignature::maximumNestedExpansions) {
+        if (copied) {
+            writer.countExpansions(copied->expansions);
+            parts.push_back(std::move(*copied));
+        } else if (fits(earlier)) {
             writer.countExpansions(earlier->expansions);
             parts.push_back(*earlier);
         } else {

@@ -1,6 +1,7 @@
 #include "document/ProjectDocument.h"
 
 #include "InvariantWatch.h"
+#include "platform/thread/BackgroundWork.h"
 #include "platform/undo/UndoManager.h"
 #include "support/Seconds.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -300,6 +302,33 @@ TEST(LayerListOperationsTest, DuplicatesLandAboveTheirSourcesWithFreeNamesAndNoS
     document.duplicateLayers({a.id}, undo);
     EXPECT_EQ(layerNamesOf(document), names({"A 2", "A 3", "A", "B", "C 2", "C"}));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Duplicate Layer"));
+}
+
+// The copies an undone duplicate alone held are freed once a new edit
+// drops the step (on the background pool), and undo and redo before that
+// give back each state as it was.
+TEST(LayerListOperationsTest, ADroppedDuplicateIsFreedAndUndoneStepsRestoreEachState)
+{
+    ProjectDocument document{projectWith({namedLayer(QStringLiteral("A")), namedLayer(QStringLiteral("B"))})};
+    UndoManager undo;
+    const QMProject before = document.project();
+    document.duplicateLayers({before.compositions[0].layers[0].id, before.compositions[0].layers[1].id}, undo);
+    const std::weak_ptr<const Layer> copy = active(document).layers.sharedAt(0);
+    {
+        const QMProject duplicated = document.project();
+        undo.undo();
+        EXPECT_EQ(document.project(), before);
+        undo.redo();
+        EXPECT_EQ(document.project(), duplicated);
+        undo.undo();
+    }
+    EXPECT_FALSE(copy.expired()); // the redo step holds it
+    document.renameLayer(before.compositions[0].layers[0].id, QStringLiteral("Renamed"), undo);
+    EXPECT_FALSE(undo.canRedo());
+    BackgroundWork::pool().waitForDone();
+    EXPECT_TRUE(copy.expired());
+    undo.undo();
+    EXPECT_EQ(document.project(), before);
 }
 
 TEST(LayerListOperationsTest, DuplicatedChildrenKeepTheirFirstParent)

@@ -1,4 +1,5 @@
 #include "platform/value/CowVector.h"
+#include "platform/value/CowInsertions.h"
 
 #include <QString>
 
@@ -6,6 +7,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace {
 struct Negative;
@@ -480,6 +483,74 @@ TEST(CowVector, ChangesSinceAnEarlierCopyAreThoseAPlainWalkFinds)
     // Unrelated lists of equal values share no element.
     const CowVector<Item> rebuilt(original.toVector());
     EXPECT_EQ(rebuilt.changesSince(original, sameID).indices.size(), original.size());
+}
+
+// Where the elements of an earlier copy are after insertions: each the very
+// element it was, in order; any other edit answers nothing.
+TEST(CowVector, PlacesAfterInsertionsFollowEveryElementOfTheEarlierCopy)
+{
+    const size_t part = CowVector<int>::partSize;
+    CowVector<int> original;
+    for (int i = 0; i < int(4 * part + 3); ++i)
+        original.push_back(i);
+    struct Edit {
+        const char* name;
+        std::function<void(CowVector<int>&)> apply;
+        bool insertedOnly;
+    };
+    const std::vector<Edit> edits{
+        {"identical copy", [](CowVector<int>&) {}, true},
+        {"one inserted at the top", [](CowVector<int>& l) { l.insert(0, -1); }, true},
+        {"appended", [](CowVector<int>& l) { l.push_back(-1); }, true},
+        {"one copy beside each, across parts",
+         [](CowVector<int>& l) {
+             std::vector<std::pair<size_t, size_t>> copies;
+             for (size_t i = 0; i < l.size(); ++i)
+                 copies.emplace_back(i, i);
+             l.insertCopies(copies, [](size_t, int& copy) { copy = -copy - 1; });
+         },
+         true},
+        {"several inserted inside one part and past a part's end",
+         [&](CowVector<int>& l) {
+             l.insertAll({{part + 3, -1}, {part + 3, -2}, {2 * part, -3}, {3 * part + 1, -4}});
+         },
+         true},
+        {"one changed", [&](CowVector<int>& l) { l.mutableAt(part + 1) = 7; }, false},
+        {"inserted and one changed",
+         [&](CowVector<int>& l) {
+             l.insert(2, -1);
+             l.mutableAt(3 * part) = 7;
+         },
+         false},
+        {"removed", [&](CowVector<int>& l) { l.erase(part); }, false},
+        {"removed and inserted",
+         [&](CowVector<int>& l) {
+             l.erase(part);
+             l.insert(0, -1);
+         },
+         false},
+        {"moved", [&](CowVector<int>& l) { l.move(1, 2 * part); }, false},
+        {"emptied", [](CowVector<int>& l) { l.clear(); }, false},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        CowVector<int> now = original;
+        edit.apply(now);
+        const std::optional<std::vector<size_t>> places = placesAfterInsertions(now, original);
+        ASSERT_EQ(places.has_value(), edit.insertedOnly);
+        if (!places)
+            continue;
+        ASSERT_EQ(places->size(), original.size());
+        for (size_t i = 0; i < original.size(); ++i) {
+            EXPECT_TRUE(now.sharesElement((*places)[i], original, i)) << i;
+            if (i > 0) {
+                EXPECT_LT((*places)[i - 1], (*places)[i]);
+            }
+        }
+    }
+    // Unrelated lists of equal values share no element.
+    EXPECT_FALSE(placesAfterInsertions(CowVector<int>(original.toVector()), original));
+    EXPECT_EQ(placesAfterInsertions(CowVector<int>(), CowVector<int>()), std::vector<size_t>());
 }
 
 } // namespace

@@ -585,7 +585,9 @@ TEST(PlayerTest, ASeekLandsThoughNewLooksComeFasterThanItsFrameIsDrawn)
         QElapsedTimer stream;
         stream.start();
         int look = 0;
-        while (stream.elapsed() < 3000 && !(playing ? seek.isFinished() : player.currentFrameTime() == at(1))) {
+        // The bound only ends a run that would never land; a loaded machine
+        // (a sanitizer build beside other tests) draws these frames slowly.
+        while (stream.elapsed() < 15000 && !(playing ? seek.isFinished() : player.currentFrameTime() == at(1))) {
             player.setVideoComposition(looks[look++ % 2]);
             runEventLoop(std::chrono::milliseconds(1));
         }

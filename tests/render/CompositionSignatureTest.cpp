@@ -503,6 +503,34 @@ TEST(CompositionSignatureTest, ASignerWritesWhatAFreshSigningWrites)
                  c.duplicateLayers(ids);
              });
          }},
+        {"a solo layer with a negative zero in its audio, duplicated",
+         [](Fixture& f) {
+             f.edit(f.audio, [](Layer& l) {
+                 l.isSolo = true;
+                 l.audio.pitchCents = -0.0;
+             });
+             f.editComposition(f.mainID, [&](Composition& c) { c.duplicateLayers({f.audio, f.precomposition}); });
+         }},
+        {"layers inserted beside others that they differ from after the lead",
+         [](Fixture& f) {
+             f.editComposition(f.mainID, [&](Composition& c) {
+                 const size_t at = *c.indexOf(f.video);
+                 std::vector<std::pair<size_t, Layer>> inserted;
+                 for (const auto& change : std::vector<std::function<void(Layer&)>>{
+                          [](Layer& l) { l.fadeIn = timeInSeconds(0.5); }, [](Layer& l) { l.audio.pitchCents = -0.0; },
+                          [](Layer& l) { l.sourceStart = timeInSeconds(0.25); },
+                          [&](Layer& l) { l.content = LayerContent::video(f.audioAsset); },
+                          [](Layer& l) { l.audio.volume = AnimatedProperty::fromDouble(50); }}) {
+                     Layer copy = c.layers[at];
+                     copy.id = QUuid::createUuid();
+                     change(copy);
+                     inserted.emplace_back(at, std::move(copy));
+                     inserted.emplace_back(at + 1, c.layers[at]);
+                     inserted.back().second.id = QUuid::createUuid();
+                 }
+                 c.layers.insertAll(std::move(inserted));
+             });
+         }},
         {"the canvas size",
          [](Fixture& f) { f.editComposition(f.mainID, [](Composition& c) { c.size = QMSize(640, 480); }); }},
     };
@@ -534,6 +562,15 @@ TEST(CompositionSignatureTest, ASignerWritesWhatAFreshSigningWrites)
     // A look edit after a signing that met the cap is written afresh too.
     wide.updateComposition(ids[0], [&](Composition& c) {
         c.update(c.layers[3].id, [](Layer& l) { l.name = QStringLiteral("Renamed"); });
+    });
+    EXPECT_EQ(wideSigner.sign(*wide.composition(ids[0]), wide).text(),
+              CompositionSignature(*wide.composition(ids[0]), wide).text());
+    // Copies of nesting layers count their expansions as written afresh.
+    wide.updateComposition(ids[0], [&](Composition& c) {
+        std::vector<QUuid> all;
+        for (const Layer& layer : c.layers)
+            all.push_back(layer.id);
+        c.duplicateLayers(all);
     });
     EXPECT_EQ(wideSigner.sign(*wide.composition(ids[0]), wide).text(),
               CompositionSignature(*wide.composition(ids[0]), wide).text());

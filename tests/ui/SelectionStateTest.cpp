@@ -247,6 +247,43 @@ TEST(SelectionStateTest, PruningKeepsLayersTheCompositionStillHas)
     EXPECT_TRUE(selection.selectedKeyframes().isEmpty());
 }
 
+// Layers inserted among those kept (a duplicate, a paste) drop nothing;
+// one removed beside an insertion is dropped as a fresh pruning drops it.
+TEST(SelectionStateTest, PruningAfterInsertionsKeepsWhatAFreshPruningKeeps)
+{
+    const FiveLayers l;
+    EditorState editor;
+    SelectionState& selection = editor.selection();
+    int layerSignals = 0;
+    QObject::connect(&selection, &SelectionState::selectedLayerIDsChanged, [&] { ++layerSignals; });
+    selection.selectLayers({l.ids[4], l.ids[0], l.ids[2]});
+    const Composition all = compositionWith(l.order());
+    editor.pruneSelection(&all);
+    layerSignals = 0;
+
+    const Layer extra = compositionWith({QUuid::createUuid()}).layers[0];
+    Composition inserted = all;
+    inserted.layers.insert(1, extra);
+    inserted.layers.push_back(compositionWith({QUuid::createUuid()}).layers[0]);
+    editor.pruneSelection(&inserted);
+    EXPECT_EQ(layerSignals, 0);
+    EXPECT_EQ(selection.selectedLayerIDs(), l.set({0, 2, 4}));
+    EXPECT_EQ(selection.primaryLayerID(), l.ids[4]);
+
+    // The primary layer removed while another goes in.
+    Composition removed = inserted;
+    removed.layers.erase(*removed.indexOf(l.ids[4]));
+    removed.layers.insert(0, compositionWith({QUuid::createUuid()}).layers[0]);
+    editor.pruneSelection(&removed);
+    EditorState fresh;
+    fresh.selection().selectLayers({l.ids[4], l.ids[0], l.ids[2]});
+    fresh.pruneSelection(&removed);
+    EXPECT_EQ(layerSignals, 1);
+    EXPECT_EQ(selection.selectedLayerIDs(), fresh.selection().selectedLayerIDs());
+    EXPECT_EQ(selection.selectedLayerIDs(), l.set({0, 2}));
+    expectPrimaryConsistent(selection);
+}
+
 TEST(SelectionStateTest, EveryAssignmentSignalsEvenWhenTheValueIsEqual)
 {
     EditorState editor;

@@ -1,6 +1,9 @@
 #include "model/project/ContentEndTracker.h"
 
+#include "platform/value/CowInsertions.h"
+
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -24,6 +27,31 @@ QMTime latestOf(const Ends& ends)
 QMTime ContentEndTracker::contentEnd(const CowVector<Layer>& layers)
 {
     m_visited = 0;
+    if (!m_list.empty() && layers.size() > m_list.size()) {
+        if (const std::optional<std::vector<size_t>> places = placesAfterInsertions(layers, m_list)) {
+            // The end kept, unless an inserted layer ends later, or as late
+            // above the layer it came from.
+            QMTime latest = m_end;
+            size_t at = (*places)[m_endIndex];
+            size_t next = 0;
+            for (size_t i = 0; i < layers.size(); ++i) {
+                if (next < places->size() && (*places)[next] == i) {
+                    ++next;
+                    continue;
+                }
+                ++m_visited;
+                const QMTime end = layers[i].timeRange.end();
+                if (latest < end || (i < at && !(end < latest))) {
+                    latest = end;
+                    at = i;
+                }
+            }
+            m_list = layers;
+            m_end = latest;
+            m_endIndex = at;
+            return latest;
+        }
+    }
     const std::vector<QMTime>& partEnds = m_partEnds.of(layers, [&](size_t first, size_t end) {
         m_visited += end - first;
         std::vector<QMTime> ends;
@@ -33,5 +61,22 @@ QMTime ContentEndTracker::contentEnd(const CowVector<Layer>& layers)
         return latestOf(ends);
     });
     // The latest of the parts' latest is the first latest of all.
-    return latestOf(partEnds);
+    const QMTime latest = latestOf(partEnds);
+    m_list = CowVector<Layer>();
+    // The first layer with it lies in the first part with it.
+    for (size_t p = 0; p < partEnds.size() && m_list.empty(); ++p) {
+        if (partEnds[p] < latest || latest < partEnds[p])
+            continue;
+        const size_t end = std::min(layers.size(), (p + 1) * CowVector<Layer>::partSize);
+        for (size_t i = p * CowVector<Layer>::partSize; i < end; ++i) {
+            const QMTime layerEnd = layers[i].timeRange.end();
+            if (!(layerEnd < latest) && !(latest < layerEnd)) {
+                m_list = layers;
+                m_end = layerEnd;
+                m_endIndex = i;
+                break;
+            }
+        }
+    }
+    return latest;
 }

@@ -5,7 +5,8 @@
 // the latest end of each part of the list is kept, and a new version of the
 // list reads only the parts it does not share with the version before, so
 // that after an edit of a few layers finding the end costs the parts of the
-// list the edit changed, not a visit to every layer.
+// list the edit changed, not a visit to every layer; after layers were
+// only inserted, it costs those.
 
 #include "model/layer/Layer.h"
 #include "platform/value/CowVector.h"
@@ -23,5 +24,11 @@ public:
 private:
     // The latest end of each part of the list.
     PartValues<Layer, QMTime> m_partEnds;
+    // The list last asked about, its end and the first layer with it: a
+    // list made of it by inserting layers (a duplicate, a paste) reads only
+    // the inserted ones.
+    CowVector<Layer> m_list;
+    QMTime m_end;
+    size_t m_endIndex = 0;
     size_t m_visited = 0;
 };

@@ -1,5 +1,7 @@
 #include "model/project/LayerLookup.h"
 
+#include "platform/value/CowInsertions.h"
+
 #include <algorithm>
 
 namespace {
@@ -29,6 +31,12 @@ std::vector<size_t> LayerLookup::indicesOf(const Composition& composition, const
         m_answeredList = layers;
         m_answeredIDs = ids;
         m_answer = lastAnswer.answer;
+        return m_answer;
+    }
+    if (std::optional<std::vector<size_t>> moved = afterInsertions(layers, ids)) {
+        m_answeredList = layers;
+        m_answer = std::move(*moved);
+        lastAnswer = {layers, ids, m_answer};
         return m_answer;
     }
     std::vector<size_t> found;
@@ -83,6 +91,32 @@ std::vector<size_t> LayerLookup::indicesOf(const Composition& composition, const
     m_answer = found;
     lastAnswer = {layers, ids, found};
     return found;
+}
+
+std::optional<std::vector<size_t>> LayerLookup::afterInsertions(const CowVector<Layer>& layers, const QSet<QUuid>& ids)
+{
+    if (m_answeredList.empty() || layers.size() <= m_answeredList.size() || ids != m_answeredIDs)
+        return std::nullopt;
+    const std::optional<std::vector<size_t>> places = placesAfterInsertions(layers, m_answeredList);
+    if (!places)
+        return std::nullopt;
+    // An inserted layer with an identifier asked for could change the
+    // answer (found now, or above the layer found before).
+    size_t next = 0;
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (next < places->size() && (*places)[next] == i) {
+            ++next;
+            continue;
+        }
+        ++m_visited;
+        if (ids.contains(layers[i].id))
+            return std::nullopt;
+    }
+    std::vector<size_t> answer;
+    answer.reserve(m_answer.size());
+    for (const size_t index : m_answer)
+        answer.push_back((*places)[index]);
+    return answer;
 }
 
 std::optional<size_t> LayerLookup::indexOf(const Composition& composition, const QUuid& id)

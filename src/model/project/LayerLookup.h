@@ -8,6 +8,9 @@
 // more while the list is not changed; the same question of the same list
 // again costs nothing, and so does one that another lookup of the same
 // thread answered last (the panels that follow the selection all ask it).
+// After layers were inserted into the list last asked of (a duplicate, a
+// paste), the same question costs a comparison of addresses a layer and a
+// look at each inserted one.
 
 #include "model/project/Composition.h"
 
@@ -34,6 +37,10 @@ public:
     size_t lastVisited() const { return m_visited; }
 
 private:
+    // The last answer again, moved to where the layers are, when `layers`
+    // is the list it was given for with other layers inserted among them.
+    std::optional<std::vector<size_t>> afterInsertions(const CowVector<Layer>& layers, const QSet<QUuid>& ids);
+
     QHash<QUuid, size_t> m_places;
     // The list the last full pass read, and the identifiers it did not find.
     CowVector<Layer> m_scanned;

@@ -11,7 +11,6 @@
 LayerNames::LayerNames(const Composition& composition, size_t adding)
 {
     m_taken.reserve(qsizetype(composition.layers.size() + adding));
-    m_firstFree.reserve(qsizetype(adding));
     for (const Layer& layer : composition.layers)
         m_taken.insert(canonicalText(layer.name));
 }
@@ -27,8 +26,10 @@ QString LayerNames::take(const QString& base)
     if (m_taken.size() != before)
         return base;
     // Names are only ever added, so the first free number never goes down.
-    qint64& n = m_firstFree[canonicalBase];
-    n = std::max<qint64>(n, 2);
+    // A base numbered once is not noted (most are, when every layer is
+    // duplicated): its next numbering starts from 2 again and notes it.
+    const auto noted = m_firstFree.find(canonicalBase);
+    qint64 n = noted != m_firstFree.end() ? *noted : 2;
     // The numbers are written into one string, made once.
     QString numbered;
     numbered.reserve(canonicalBase.size() + 21);
@@ -47,6 +48,9 @@ QString LayerNames::take(const QString& base)
     }
     // Most bases are already in their canonical form.
     const QString given = base == canonicalBase ? numbered : base + QLatin1Char(' ') + QString::number(n);
-    ++n;
+    if (noted != m_firstFree.end())
+        *noted = n + 1;
+    else if (n > 2)
+        m_firstFree.insert(canonicalBase, n + 1);
     return given;
 }

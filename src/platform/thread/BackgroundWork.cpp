@@ -30,6 +30,11 @@ QThreadPool& pool()
     return *backgroundThreads();
 }
 
+bool poolAvailable()
+{
+    return !backgroundThreads.isDestroyed();
+}
+
 void enterBatchClass()
 {
 #if defined(Q_OS_LINUX)

@@ -21,6 +21,10 @@ namespace BackgroundWork {
 // enterBatchClass() first.
 QThreadPool& pool();
 
+// Whether the pool can still take work: false once it was let go at the
+// program's end.
+bool poolAvailable();
+
 // Puts the calling thread in the batch class, once per thread.
 void enterBatchClass();
 

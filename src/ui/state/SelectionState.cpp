@@ -1,6 +1,7 @@
 #include "ui/state/SelectionState.h"
 
 #include "model/project/Composition.h"
+#include "platform/value/CowInsertions.h"
 #include "ui/state/StateField.h"
 
 #include <algorithm>
@@ -118,10 +119,17 @@ void SelectionState::keepLayersOf(const Composition& composition)
 {
     if (m_selectedLayerIDs.isEmpty() && !m_primaryLayerID)
         return;
-    // The same layers in the same places (edited or not) keep what was kept.
-    if (m_prunedLayers && m_prunedSelection == m_selectedLayerIDs && m_prunedPrimary == m_primaryLayerID
-        && !composition.layers.changesSince(*m_prunedLayers, CowSameID{}).isRestacked())
-        return;
+    // The same layers in the same places (edited or not) keep what was kept,
+    // and so do the same layers with others inserted among them (layers
+    // duplicated or pasted): every layer kept is still there.
+    if (m_prunedLayers && m_prunedSelection == m_selectedLayerIDs && m_prunedPrimary == m_primaryLayerID) {
+        const CowVector<Layer>& layers = composition.layers;
+        if (!layers.changesSince(*m_prunedLayers, CowSameID{}).isRestacked()
+            || (layers.size() > m_prunedLayers->size() && placesAfterInsertions(layers, *m_prunedLayers))) {
+            m_prunedLayers = layers;
+            return;
+        }
+    }
     QSet<QUuid> kept;
     bool primaryFound = !m_primaryLayerID;
     for (const Layer& layer : composition.layers) {

@@ -23,6 +23,25 @@ TEST(ContentEndTrackerTest, FollowsTheLayersThroughTheirEdits)
         {"an earlier layer moved", [](CowVector<Layer>& l) { l.mutableAt(0).timeRange.start = sec(1); }},
         {"the latest shortened", [](CowVector<Layer>& l) { l.mutableAt(2).timeRange.duration = sec(1); }},
         {"a layer added", [](CowVector<Layer>& l) { l.insert(1, clip(20, 1)); }},
+        {"every layer duplicated beside itself",
+         [](CowVector<Layer>& l) {
+             std::vector<std::pair<size_t, size_t>> copies;
+             for (size_t i = 0; i < l.size(); ++i)
+                 copies.emplace_back(i, i);
+             l.insertCopies(copies, [](size_t, Layer& copy) { copy.id = QUuid::createUuid(); });
+         }},
+        {"a layer ending as late, counted in other units, inserted on top",
+         [](CowVector<Layer>& l) {
+             Layer layer = clip(0, 1);
+             layer.timeRange = QMTimeRange(QMTime(0, 48000), QMTime(21 * 48000, 48000));
+             l.insert(0, layer);
+         }},
+        {"layers inserted that end sooner",
+         [](CowVector<Layer>& l) {
+             l.insertAll({{2, clip(0, 1)}, {5, clip(1, 1)}});
+         }},
+        {"a layer ending later appended", [](CowVector<Layer>& l) { l.push_back(clip(30, 5)); }},
+        {"the one on top removed", [](CowVector<Layer>& l) { l.erase(0); }},
         {"the latest removed", [](CowVector<Layer>& l) { l.erase(1); }},
         {"every layer removed", [](CowVector<Layer>& l) { l.clear(); }},
     };
@@ -60,4 +79,8 @@ TEST(ContentEndTrackerTest, AnEditIsReadThroughItsPartOfTheList)
         expectFresh("an edit of one layer");
         EXPECT_LE(tracker.lastVisited(), CowVector<Layer>::partSize);
     }
+    // Layers only inserted: those are read, and no other.
+    composition.layers.insertAll({{0, clip(0, 1)}, {200, clip(300, 1)}, {400, clip(2, 1)}});
+    expectFresh("three inserted");
+    EXPECT_EQ(tracker.lastVisited(), 3u);
 }

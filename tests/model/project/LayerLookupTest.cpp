@@ -134,6 +134,19 @@ TEST(LayerLookupTest, KeptAnswersAreWhatAFreshLookupFinds)
         {"a value changed in place", [](Composition& c) { c.layers.mutableAt(0).name = QStringLiteral("Edited"); }},
         {"restacked", [](Composition& c) { c.move(c.layers[299].id, 0); }},
         {"a layer inserted above", [](Composition& c) { c.layers.insert(0, c.layers[5]); }},
+        {"every layer duplicated",
+         [](Composition& c) {
+             std::vector<QUuid> all;
+             for (const Layer& layer : c.layers)
+                 all.push_back(layer.id);
+             c.duplicateLayers(all);
+         }},
+        {"a copy of one asked for inserted above it",
+         [&](Composition& c) { c.layers.insert(3, c.layers[*c.indexOf(*ids.begin())]); }},
+        {"layers inserted and none asked for among them",
+         [](Composition& c) {
+             c.layers.insertAll({{0, c.layers[7]}, {40, c.layers[9]}, {c.layers.size(), c.layers[2]}});
+         }},
         {"one asked for removed", [&](Composition& c) { c.remove(gone); }},
         {"every layer sorted anew",
          [](Composition& c) { c.layers.stableSort([](const Layer& a, const Layer& b) { return a.name < b.name; }); }},
@@ -150,4 +163,22 @@ TEST(LayerLookupTest, KeptAnswersAreWhatAFreshLookupFinds)
         EXPECT_EQ(another.lastVisited(), 0u);
         EXPECT_EQ(LayerLookup().indicesOf(c, idsAt(c, {1, 2})), walked(c, idsAt(c, {1, 2})));
     }
+}
+
+// Layers inserted among those found (a duplicate of all of them) are read
+// once each; those found before are not looked up again.
+TEST(LayerLookupTest, AfterInsertionsOnlyTheInsertedLayersAreRead)
+{
+    Composition c = composition(500);
+    QSet<QUuid> ids;
+    std::vector<QUuid> all;
+    for (const Layer& layer : c.layers) {
+        ids.insert(layer.id);
+        all.push_back(layer.id);
+    }
+    LayerLookup lookup;
+    lookup.indicesOf(c, ids);
+    c.duplicateLayers(all);
+    EXPECT_EQ(lookup.indicesOf(c, ids), walked(c, ids));
+    EXPECT_EQ(lookup.lastVisited(), all.size());
 }
