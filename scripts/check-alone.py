@@ -460,7 +460,9 @@ def main():
         header_clang = {header: clang_command(entry_of_header[header])[0] + ["-w"] for header in headers}
         # The folders searched do not matter to it: the headers of a prefix
         # are found in the same place with the folders of any header of ours.
-        header_flags = {header: tuple(a for a in command if a.startswith(("-D", "-U", "-std", "-f")))
+        # The optimization level does (it defines __OPTIMIZE__): the pixel
+        # kernels of a sanitizer build are compiled at -O1.
+        header_flags = {header: tuple(a for a in command if a.startswith(("-D", "-U", "-std", "-f", "-O")))
                         for header, command in header_clang.items()}
         made = {}
         for chain, command, directory in units:
