@@ -183,6 +183,10 @@ function(qm_unity_groups target size)
   set(batched "")
   set(read "")
   foreach(source IN LISTS sources)
+    # Objects of another target ($<TARGET_OBJECTS:...>) are no sources here.
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
     get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${dir}")
     list(APPEND read "${path}")
     if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
@@ -239,4 +243,33 @@ function(qm_automoc_where_needed target)
     endif()
   endforeach()
   set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
+# The pixel loops (compositing, resampling, blurs, colour conversion) run
+# over every pixel of every frame that the tests and the runs of the program
+# draw: at -O0 under the sanitizers they took nearly a fifth of the
+# processor time of a test run. The sanitizer build compiles them at -O1, as
+# the address sanitizer's documentation suggests: every check stays, each
+# load and store is still checked, and the results are the same (no
+# fast-math, and no contraction under -std=c++20). The -O0 precompiled header
+# does not suit them, so a library's kernels are an object library of their
+# own (qm_kernel_defaults), batched apart so that the headers are read once
+# per batch rather than once per file.
+option(QM_SANITIZE_OPTIMIZE_KERNELS "Compile the pixel kernels at -O1 in Debug sanitizer builds" ON)
+set(QM_OPTIMIZE_KERNELS OFF)
+if((QM_SANITIZE OR QM_SANITIZE_THREAD) AND QM_SANITIZE_OPTIMIZE_KERNELS AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(QM_OPTIMIZE_KERNELS ON)
+endif()
+
+# Settings of the object library `target` that holds a library's pixel
+# kernels: the shared compile settings at -O1, without the meta-object
+# compiler (no kernel declares a meta-object) and in batches that keep the
+# sources' names apart (see qm_unity_groups).
+function(qm_kernel_defaults target)
+  qm_compile_defaults(${target})
+  target_compile_options(${target} PRIVATE -O1)
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  if(QM_UNITY_BUILD AND QM_PYTHON AND QM_UNITY_BUILD_BATCH_SIZE GREATER 1)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL qm_unity_groups ${target} ${QM_UNITY_BUILD_BATCH_SIZE})")
+  endif()
 endfunction()

@@ -34,12 +34,14 @@ includes, so a few headers (ours or external) that many headers include
 anyway are precompiled, and each header is checked after the largest of
 them that it includes itself, directly or not: the header sees nothing it
 would not see on its own. For the same reason a header and the headers it
-brings in are checked as one unit, the smaller ones first: each sees
-before it only what it brings in itself, and the unit costs what its
-largest header costs alone. (Only a header using a name before including
-what declares it could pass this way.) A source is checked after the
-build's precompiled header and, where many sources of its program include
-the same headers of ours, after those too, precompiled once.
+brings in (and start with the same precompiled header) are checked as one
+unit, the smaller ones first: each sees before it only what it brings in
+itself, and the unit costs what its largest header costs alone. (Only a
+header using a name before including what declares it could pass this
+way.) A source is checked after the build's precompiled header and, where
+several sources of its program include the same headers of ours, after
+those too, precompiled once on top of the first. Each precompiled header
+instantiates the templates it uses, so that the units reading it do not.
 
 Prints the compiler's messages for each failing unit and exits with status 1 if there
 is any. Usage: scripts/check-alone.py [build folder] [parallel jobs]
@@ -84,8 +86,14 @@ FOLDERS = ("src", "tests", "bench")
 # (precompiling a header costs a few times reading it).
 MAX_PREFIXES = 12
 MIN_SPARED_RATIO = 6
-# The same for the test sources, for each program.
-SOURCE_PREFIXES = 4
+# The same for the test sources, for each program. Their prefixes build on
+# the program's precompiled start (a chained precompiled header), so one
+# costs about what reading its own headers once does.
+SOURCE_PREFIXES = 16
+SOURCE_SPARED_RATIO = 2
+# Templates used by a precompiled header are instantiated in it, once, rather
+# than in every unit reading it.
+INSTANTIATE = ["-fpch-instantiate-templates"]
 # A byte of our headers takes about this many times as long as one of the
 # external headers: ours are mostly declarations and inline code that
 # instantiates templates, theirs mostly comments and declarations.
@@ -140,6 +148,24 @@ def includes_under_condition(text):
     return False
 
 
+def write_if_changed(path, text):
+    """Writes a prefix's file unless it holds `text` already: a precompiled
+    header refuses a file changed since (the other part of a run may be
+    reading one made from it)."""
+    if not path.exists() or path.read_text() != text:
+        path.write_text(text)
+
+
+def forwards_only(path):
+    """Whether a file holds nothing but the include of one other."""
+    try:
+        lines = [line.strip() for line in pathlib.Path(path).read_text(errors="replace").splitlines()]
+    except OSError:
+        return False
+    lines = [line for line in lines if line and not line.startswith("//")]
+    return len(lines) == 1 and INCLUDE.match(lines[0]) is not None
+
+
 class Includes:
     """Who includes what, read from the #include lines of our files (a line
     under an #if counts as included): our files each one reaches and the
@@ -187,7 +213,7 @@ class Includes:
         return frozenset(seen), frozenset(external)
 
 
-def choose_prefixes(headers, closure, size, most=None):
+def choose_prefixes(headers, closure, size, most=MAX_PREFIXES, ratio=MIN_SPARED_RATIO):
     """Headers to precompile (ours, or external ones by name) and the one
     each header starts with (None: none). `closure` gives the files each
     header and each candidate brings in, itself too; a candidate can start a
@@ -198,13 +224,13 @@ def choose_prefixes(headers, closure, size, most=None):
     fits = {c: [h for h in headers if h != c and closure[c] <= closure[h]] for c in candidates}
     spared = {h: 0 for h in headers}
     chosen = {h: None for h in headers}
-    for _ in range(most or MAX_PREFIXES):
+    for _ in range(most):
         best, best_gain = None, 0
         for c in candidates:
             gain = sum(weight[c] - spared[h] for h in fits[c] if weight[c] > spared[h])
             if gain > best_gain:
                 best, best_gain = c, gain
-        if best is None or best_gain < MIN_SPARED_RATIO * weight[best]:
+        if best is None or best_gain < ratio * weight[best]:
             break
         for h in fits[best]:
             if weight[best] > spared[h]:
@@ -214,11 +240,11 @@ def choose_prefixes(headers, closure, size, most=None):
 
 
 def chain_headers(headers, closure, flags, chainable):
-    """The headers in chains of the same flags, each header of a chain
-    brought in by the next one, directly or not. Checked as one unit, one
-    after another, each header sees before it only headers it brings in
-    itself, and the chain costs what its last header costs alone. The
-    larger headers are placed first, each chain growing below the one
+    """The headers in chains of the same flags (and prefix), each header of
+    a chain brought in by the next one, directly or not. Checked as one
+    unit, one after another, each header sees before it only headers it
+    brings in itself, and the chain costs what its last header costs alone.
+    The larger headers are placed first, each chain growing below the one
     whose smallest header is the least that brings the new one in; a header
     whose files include one of ours under an #if takes none below it, since
     the lines it reads are not sure to bring it in."""
@@ -328,6 +354,12 @@ def main():
             code, output = run([a for a in command if a != "-fsyntax-only"] + ["-M", "-x", "c++", "-"], directory,
                                f"#include <{name}>\n")
             found = output.replace("\\\n", " ").split()[1:] if code == 0 else []
+            # A header that only includes another (Qt's <QWidget> for
+            # qwidget.h) stands for that one: a prefix of it fits any header
+            # bringing in what it does, under whatever name.
+            top = [f for f in found if f.endswith("/" + name)][:1]
+            if top and len(found) > 2 and forwards_only(top[0]):
+                return frozenset(found) - frozenset(top)
             return frozenset(found + [f"<{name}>"])
 
         names = sorted(spelling)
@@ -349,11 +381,12 @@ def main():
             return sizes[path]
 
         flags = {header: (tuple(command), directory) for header, command, directory in units}
-        chains = chain_headers(headers, closure, flags,
+        # Each header's prefix is chosen first, and a chain holds headers of
+        # one prefix: a chain started with the prefix of its first (smallest)
+        # header would leave its larger ones without theirs.
+        chosen = choose_prefixes(headers, closure, size)
+        chains = chain_headers(headers, closure, {h: (flags[h], chosen[h]) for h in headers},
                                lambda h: not (reached[h][0] & includes.conditional))
-        # A chain starts with the prefix of its first header.
-        first = choose_prefixes([chain[0] for chain in chains], closure, size)
-        chosen = {header: first[chain[0]] for chain in chains for header in chain}
         units = [(chain, list(flags[chain[0]][0]), flags[chain[0]][1]) for chain in chains]
         # The batched sources alone, each part taking every Nth.
         alone = [(source, syntax_command(entry, keep_pch=True), entry["directory"])
@@ -388,7 +421,7 @@ def main():
             candidates = {header: ours_of(header) for header in
                           sorted({pathlib.Path(f) for r in reach.values() for f in r
                                   if f.endswith(".h")})}
-            first = choose_prefixes(list(reach), {**reach, **candidates}, size, SOURCE_PREFIXES)
+            first = choose_prefixes(list(reach), {**reach, **candidates}, size, SOURCE_PREFIXES, SOURCE_SPARED_RATIO)
             # Each prefix grows to every header of ours that all the sources
             # starting with it include (the largest ones: they bring in the rest).
             for start_with in set(first.values()) - {None}:
@@ -427,7 +460,9 @@ def main():
         header_clang = {header: clang_command(entry_of_header[header])[0] + ["-w"] for header in headers}
         # The folders searched do not matter to it: the headers of a prefix
         # are found in the same place with the folders of any header of ours.
-        header_flags = {header: tuple(a for a in command if a.startswith(("-D", "-U", "-std", "-f")))
+        # The optimization level does (it defines __OPTIMIZE__): the pixel
+        # kernels of a sanitizer build are compiled at -O1.
+        header_flags = {header: tuple(a for a in command if a.startswith(("-D", "-U", "-std", "-f", "-O")))
                         for header, command in header_clang.items()}
         made = {}
         for chain, command, directory in units:
@@ -438,25 +473,35 @@ def main():
             key = hashlib.sha1("\0".join([str(start_with)] + list(header_flags[chain[0]])).encode()).hexdigest()[:16]
             prefix = folder / f"{key}.h"
             text = f"#include {start_with}\n" if isinstance(start_with, str) else f'#include "{start_with}"\n'
-            prefix.write_text(text)
-            pch = clang + ["-x", "c++-header", str(prefix), "-o", f"{prefix}.pch"]
+            write_if_changed(prefix, text)
+            pch = clang + INSTANTIATE + ["-x", "c++-header", str(prefix), "-o", f"{prefix}.pch"]
             made[(start_with, header_flags[chain[0]])] = (prefix, pch, directory)
-        # A source's prefix: the build's precompiled header, then the headers
-        # of ours it starts with, precompiled by clang (which reads the
-        # build's header again) with the flags of its program.
+        # A source's prefix: the build's precompiled header, precompiled by
+        # clang with the flags of its program, then the headers of ours it
+        # starts with, precompiled on top of that one (chained), so that the
+        # build's header is read once for each program.
+        chained = {}
         for source, command, directory in alone:
             start_with = source_prefix.get(source) or ()
             clang, build_pch = clang_of[source]
-            if (start_with, tuple(clang)) in made:
-                continue
-            key = hashlib.sha1("\0".join([str(start_with)] + clang).encode()).hexdigest()[:16]
-            prefix = folder / f"{key}.h"
-            prefix.write_text((f'#include "{build_pch}"\n' if build_pch else "")
-                              + "".join(f'#include "{header}"\n' for header in start_with))
-            pch = clang + ["-w", "-x", "c++-header", str(prefix),
-                           "-o", f"{prefix}.pch"]
-            made[(start_with, tuple(clang))] = (prefix, pch, directory)
+            for key_of, wanted in (((), tuple(clang)), (start_with, tuple(clang))):
+                if (key_of, wanted) in made or (key_of, wanted) in chained:
+                    continue
+                key = hashlib.sha1("\0".join([str(key_of)] + clang).encode()).hexdigest()[:16]
+                prefix = folder / f"{key}.h"
+                base = made[((), tuple(clang))][0] if key_of else None
+                write_if_changed(prefix, (f'#include "{build_pch}"\n' if build_pch and not key_of else "")
+                                 + "".join(f'#include "{header}"\n' for header in key_of))
+                pch = (clang + ["-w"] + INSTANTIATE + (["-include-pch", f"{base}.pch"] if base else [])
+                       + ["-x", "c++-header", str(prefix), "-o", f"{prefix}.pch"])
+                (chained if key_of else made)[(key_of, wanted)] = (prefix, pch, directory)
         outcome = dict(zip(made, pool.map(lambda m: run(m[1], m[2])[0], made.values())))
+        # A chained prefix is made once its start is; when the start failed
+        # the sources starting with it read the build's header as text.
+        outcome.update(zip(chained, pool.map(
+            lambda item: run(item[1][1], item[1][2])[0] if outcome[((), item[0][1])] == 0 else 1,
+            chained.items())))
+        made.update(chained)
 
         def check(unit):
             chain, _, directory = unit
@@ -510,10 +555,13 @@ def main():
             clang, build_pch = clang_of[source]
             # Errors only: the build reports gcc's warnings.
             command = clang + ["-w"]
-            if outcome[(start_with, tuple(clang))] == 0:
-                command += ["-include-pch", f"{made[(start_with, tuple(clang))][0]}.pch"]
+            usable = [key for key in ((start_with, tuple(clang)), ((), tuple(clang))) if outcome[key] == 0]
+            if usable:
+                command += ["-include-pch", f"{made[usable[0]][0]}.pch"]
             elif build_pch:
-                command += ["-include", build_pch]
+                # As text: the driver would take gcc's precompiled header
+                # beside it for one of its own, and refuse it.
+                command += ["-Xclang", "-include", "-Xclang", build_pch]
             code, output = run(command + ["-fsyntax-only", str(source)], directory)
             if code != 0:
                 # Clang refuses a few things gcc takes (a lambda capturing a
