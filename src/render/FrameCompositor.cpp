@@ -24,6 +24,9 @@ namespace {
 
 // Layers at this opacity or more are drawn as fully opaque.
 constexpr double opaqueEnough = 0.999;
+// Solids covering at least one part in this many of the frame are filled
+// in rather than placed as pictures.
+constexpr double largeShare = 16;
 constexpr int motionBlurSamples = 8;
 // Sample times are whole ticks of this timescale.
 constexpr qint32 sampleTimescale = 600000;
@@ -373,10 +376,39 @@ std::optional<PlacedLayer> placedFill(const FrameDrawing& drawing, const Layer& 
     return PlacedLayer{{}, opacityAlong(layer, ancestors, t), std::move(fill)};
 }
 
+// The rectangle a solid's own transform takes it to (its parents' not
+// included), in output pixels; asked for once per layer of a frame.
+class SolidReaches {
+public:
+    SolidReaches(const Composition& composition, const std::vector<size_t>& showing, const QMTime& t, double scale)
+        : m_composition(composition), m_showing(showing), m_t(t), m_scale(scale), m_reaches(showing.size())
+    {
+    }
+
+    const QRectF& operator[](size_t k)
+    {
+        if (!m_reaches[k]) {
+            const Layer& layer = m_composition.layers[m_showing[k]];
+            const SolidContent* solid = layer.content.solidContent();
+            const QSizeF size = solid ? solid->size.toSizeF() : QSizeF();
+            m_reaches[k] = (layer.transform.affineTransform(m_t, size) * QTransform::fromScale(m_scale, m_scale))
+                               .mapRect(QRectF(QPointF(0, 0), size));
+        }
+        return *m_reaches[k];
+    }
+
+private:
+    const Composition& m_composition;
+    const std::vector<size_t>& m_showing;
+    QMTime m_t;
+    double m_scale;
+    std::vector<std::optional<QRectF>> m_reaches;
+};
+
 // Whether the layer may hide everything beneath it, before its picture is
 // made: an opaque solid drawn normally, with nothing that cuts into it,
-// whose rectangle reaches over the whole frame.
-bool mayCoverFrame(const Layer& layer, const QMTime& t, const QRect& output, double renderScale)
+// whose rectangle (`reach`) reaches over the whole frame.
+bool mayCoverFrame(const Layer& layer, const QMTime& t, const QRect& output, const QRectF& reach)
 {
     const SolidContent* solid = layer.content.solidContent();
     if (!solid || layer.blendMode != QMBlendMode::normal || !(solid->color.alpha >= 1) || !layer.effects.empty()
@@ -385,9 +417,6 @@ bool mayCoverFrame(const Layer& layer, const QMTime& t, const QRect& output, dou
         return false;
     // The layer's own transform only: a parent's moves it further, which
     // the exact test of the placed picture then sees.
-    const QSizeF size = solid->size.toSizeF();
-    const QRectF reach = (layer.transform.affineTransform(t, size) * QTransform::fromScale(renderScale, renderScale))
-                             .mapRect(QRectF(QPointF(0, 0), size));
     return layer.parentLayerID || reach.contains(QRectF(output));
 }
 
@@ -426,6 +455,19 @@ bool coversFrame(const PlacedLayer& layer, const QRect& output)
     }
 }
 
+// Whether a solid may cover at least a sixteenth of the frame: a smaller
+// one costs little to place as a picture, less than to work out its fill.
+bool isLarge(const Layer& layer, const QRect& output, const QRectF& reach)
+{
+    if (!layer.content.solidContent() || layer.blendMode != QMBlendMode::normal)
+        return false;
+    // A parent's transform moves and scales it further.
+    if (layer.parentLayerID)
+        return true;
+    const QRectF shown = reach.intersected(QRectF(output));
+    return shown.width() * shown.height() * largeShare >= double(output.width()) * output.height();
+}
+
 // The layers from `first` up that are filled in, by their place in
 // `showing`: the parts of each one's extent that opaque filled layers above
 // it hide (up to the nearest adjustment layer, whose effects may read the
@@ -438,7 +480,7 @@ struct Fills {
 };
 
 Fills fillsOf(const FrameDrawing& drawing, const std::vector<size_t>& showing, size_t first, const QMTime& t,
-              const EffectRenderContext& context, const QRect& output)
+              const EffectRenderContext& context, const QRect& output, SolidReaches& reaches)
 {
     // The rectangles the hiding region is kept to, so that many small
     // solids cost no more than a few.
@@ -457,6 +499,8 @@ Fills fillsOf(const FrameDrawing& drawing, const std::vector<size_t>& showing, s
             above = QRegion();
             continue;
         }
+        if (!layer.content.solidContent() || !isLarge(layer, output, reaches[k]))
+            continue;
         std::optional<PlacedLayer> fill = placedFill(drawing, layer, t, context, output);
         if (!fill)
             continue;
@@ -506,10 +550,11 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
     // is drawn from it up. Its picture, made to tell, is kept for drawing.
     size_t first = 0;
     std::optional<PlacedLayer> cover;
+    SolidReaches reaches(composition, showing, t, drawing.renderScale);
     if (hidden == HiddenLayers::skipped) {
         for (size_t k = showing.size(); k-- > 0;) {
             const Layer& layer = composition.layers[showing[k]];
-            if (!mayCoverFrame(layer, t, output, drawing.renderScale))
+            if (!layer.content.solidContent() || !mayCoverFrame(layer, t, output, reaches[k]))
                 continue;
             std::optional<PlacedLayer> placed;
             if (solids == SolidLayers::filled)
@@ -526,7 +571,7 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
     // Solids filled in are drawn only where no opaque solid above hides them.
     Fills fills;
     if (solids == SolidLayers::filled)
-        fills = fillsOf(drawing, showing, first, t, context, output);
+        fills = fillsOf(drawing, showing, first, t, context, output, reaches);
     for (size_t k = first; k < showing.size(); ++k) {
         const Layer& layer = composition.layers[showing[k]];
         if (layer.kind() == LayerKind::adjustment) {
@@ -547,7 +592,7 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
         if (placed->fill) {
             const imaging::PlacedColour& fill = *placed->fill;
             std::vector<QRect> parts = {fill.extent};
-            if (!fills.hidden[k].isEmpty()) {
+            if (!fills.hidden[k].isEmpty() && fills.hidden[k].intersects(fill.extent)) {
                 const QRegion shown = QRegion(fill.extent).subtracted(fills.hidden[k]);
                 parts.assign(shown.begin(), shown.end());
             }

@@ -668,7 +668,7 @@ TEST(FrameCompositorTest, FilledSolidsDrawThePixelsOfTheirPlacedPictures)
     std::vector<Layer> grid;
     for (int i = 0; i < 90; ++i)
         grid.push_back(
-            solid(i % 3 ? red : blue, QMSize(5, 4), QPointF(2.5 + (i % 15) * 3.1, 2 + (i / 15) * 4.7), same));
+            solid(i % 3 ? red : blue, QMSize(13, 8), QPointF(2.5 + (i % 15) * 3.1, 2 + (i / 15) * 4.7), same));
 
     const struct {
         const char* name;

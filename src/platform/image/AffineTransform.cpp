@@ -481,6 +481,27 @@ Image transformed(const Image& image, const QTransform& transform, const QRect& 
     return out.image();
 }
 
+namespace {
+
+// The rectangle of whole columns and rows (the first run of each).
+QRect wholeOf(const PlacedColour& placed)
+{
+    const auto run = [](const std::vector<quint16>& weights, int& from, int& to) {
+        from = int(std::find(weights.begin(), weights.end(), 256) - weights.begin());
+        to = from;
+        while (to < int(weights.size()) && weights[size_t(to)] == 256)
+            ++to;
+    };
+    int x0, x1, y0, y1;
+    run(placed.columns, x0, x1);
+    run(placed.rows, y0, y1);
+    if (placed.extent.isEmpty() || x0 >= x1 || y0 >= y1)
+        return {};
+    return {placed.extent.x() + x0, placed.extent.y() + y0, x1 - x0, y1 - y0};
+}
+
+} // namespace
+
 std::optional<PlacedColour> placedColour(const Image& image, const QTransform& transform, const QRect& clip)
 {
     if (image.kind() != Image::Kind::Constant || image.isInfinite() || !transform.isAffine() || transform.m12() != 0
@@ -499,6 +520,7 @@ std::optional<PlacedColour> placedColour(const Image& image, const QTransform& t
         }
         placed.columns.assign(size_t(placed.extent.width()), 256);
         placed.rows.assign(size_t(placed.extent.height()), 256);
+        placed.full = placed.extent;
         return placed;
     }
     const std::optional<Sampling> sampling = samplingOf(image.extent(), *n, transform, clip);
@@ -532,6 +554,7 @@ std::optional<PlacedColour> placedColour(const Image& image, const QTransform& t
         placed.rows[size_t(y - out.y())] = quint16(coverage(span.v, height));
     }
     placed.extent = out;
+    placed.full = wholeOf(placed);
     return placed;
 }
 
@@ -564,22 +587,6 @@ Pixel PlacedColour::pixelAt(int x, int y) const
     if (!extent.contains(x, y))
         return transparentPixel;
     return mixed(rowColour(y), x);
-}
-
-QRect PlacedColour::fullRect() const
-{
-    const auto run = [](const std::vector<quint16>& weights, int& from, int& to) {
-        from = int(std::find(weights.begin(), weights.end(), 256) - weights.begin());
-        to = from;
-        while (to < int(weights.size()) && weights[size_t(to)] == 256)
-            ++to;
-    };
-    int x0, x1, y0, y1;
-    run(columns, x0, x1);
-    run(rows, y0, y1);
-    if (extent.isEmpty() || x0 >= x1 || y0 >= y1)
-        return {};
-    return {extent.x() + x0, extent.y() + y0, x1 - x0, y1 - y0};
 }
 
 Image PlacedColour::image() const

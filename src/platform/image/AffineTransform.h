@@ -47,13 +47,14 @@ struct PlacedColour {
     Pixel colour = transparentPixel;
     std::vector<quint16> columns; // one per column of the extent, 0 … 256
     std::vector<quint16> rows;    // one per row
+    QRect full;
 
     // The colour times row y's share, and that times column x's.
     Pixel rowColour(int y) const;
     Pixel mixed(Pixel rowColour, int x) const;
     Pixel pixelAt(int x, int y) const;
     // The rectangle where the colour is whole; null when there is none.
-    QRect fullRect() const;
+    QRect fullRect() const { return full; }
     // The pixels as a bitmap.
     Image image() const;
 };

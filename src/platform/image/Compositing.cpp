@@ -89,6 +89,13 @@ bool opaqueOver(const Image& image, const QRect& region)
     return opaque;
 }
 
+QM_VECTOR_KERNEL
+void fillRow(Pixel* out, int count, Pixel colour)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = colour;
+}
+
 // Weights of the dissolve are counted in 4096ths.
 constexpr int mixScale = 4096;
 
@@ -192,7 +199,7 @@ void sourceOverInto(Image& background, const PlacedColour& placed, double opacit
                     Pixel* out = row + (midFrom - from);
                     const int count = midTo - midFrom;
                     if (alphaOf(colour) == 255) {
-                        std::fill_n(out, count, colour);
+                        fillRow(out, count, colour);
                     } else if (colour != transparentPixel) {
                         scratch.assign(size_t(count), colour);
                         sourceOverRow(scratch.data(), out, out, count);
