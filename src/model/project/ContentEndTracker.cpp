@@ -33,19 +33,15 @@ QMTime ContentEndTracker::contentEnd(const CowVector<Layer>& layers)
             // above the layer it came from.
             QMTime latest = m_end;
             size_t at = (*places)[m_endIndex];
-            size_t next = 0;
-            for (size_t i = 0; i < layers.size(); ++i) {
-                if (next < places->size() && (*places)[next] == i) {
-                    ++next;
-                    continue;
-                }
+            visitInserted(*places, layers.size(), [&](size_t i) {
                 ++m_visited;
                 const QMTime end = layers[i].timeRange.end();
                 if (latest < end || (i < at && !(end < latest))) {
                     latest = end;
                     at = i;
                 }
-            }
+                return true;
+            });
             m_list = layers;
             m_end = latest;
             m_endIndex = at;

@@ -102,16 +102,12 @@ std::optional<std::vector<size_t>> LayerLookup::afterInsertions(const CowVector<
         return std::nullopt;
     // An inserted layer with an identifier asked for could change the
     // answer (found now, or above the layer found before).
-    size_t next = 0;
-    for (size_t i = 0; i < layers.size(); ++i) {
-        if (next < places->size() && (*places)[next] == i) {
-            ++next;
-            continue;
-        }
+    const bool noneAskedFor = visitInserted(*places, layers.size(), [&](size_t i) {
         ++m_visited;
-        if (ids.contains(layers[i].id))
-            return std::nullopt;
-    }
+        return !ids.contains(layers[i].id);
+    });
+    if (!noneAskedFor)
+        return std::nullopt;
     std::vector<size_t> answer;
     answer.reserve(m_answer.size());
     for (const size_t index : m_answer)

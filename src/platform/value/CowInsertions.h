@@ -43,3 +43,22 @@ std::optional<std::vector<size_t>> placesAfterInsertions(const CowVector<T>& now
         return std::nullopt;
     return places;
 }
+
+// Calls `visit(i)` for each index of a list of `size` elements that `places`
+// (as placesAfterInsertions gives them) does not name, in order: the
+// inserted elements. Stops at the first visit that returns false, and
+// returns whether none did.
+template <class Visit>
+bool visitInserted(const std::vector<size_t>& places, size_t size, Visit&& visit)
+{
+    size_t next = 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (next < places.size() && places[next] == i) {
+            ++next;
+            continue;
+        }
+        if (!visit(i))
+            return false;
+    }
+    return true;
+}
