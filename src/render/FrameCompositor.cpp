@@ -352,9 +352,9 @@ std::optional<PlacedLayer> placedLayer(const FrameDrawing& drawing, const Layer&
 }
 
 // A solid drawn normally whose picture is one colour (nothing cuts into
-// it or works on it) and whose placement keeps it an upright rectangle:
-// the colour placed as its picture would be, to be filled in. None for any
-// other layer, which is drawn from its placed picture.
+// it or works on it), placed at no less than half its size: the colour
+// placed as its picture would be (upright or turned), to be filled in.
+// None for any other layer, which is drawn from its placed picture.
 std::optional<PlacedLayer> placedFill(const FrameDrawing& drawing, const Layer& layer, const QMTime& t,
                                       const EffectRenderContext& context, const QRect& output)
 {
@@ -509,7 +509,7 @@ Fills fillsOf(const FrameDrawing& drawing, const std::vector<size_t>& showing, s
         const QRect opaque = opaqueRect(*fill);
         if (!opaque.isEmpty() && above.rectCount() < hidingRectangles)
             above += opaque;
-        const size_t size = fill->fill->rows.size() + fill->fill->columns.size();
+        const size_t size = fill->fill->entries();
         if (shares + size <= keptShares) {
             shares += size;
             fills.kept[k] = std::move(fill);

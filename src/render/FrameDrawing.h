@@ -51,10 +51,10 @@ double workingScale(const Layer& layer, const std::vector<Layer>& ancestors, con
 
 // The frame at `t`. Layers hidden beneath one that is opaque over the whole
 // frame are not drawn (nor their pictures made); drawing them all
-// ("drawn") gives the same pixels, for tests to compare. Solids that stay
-// upright rectangles of one colour are filled in, only where no opaque one
-// above them hides them, rather than placed as pictures; placing them all
-// ("placed") gives the same pixels.
+// ("drawn") gives the same pixels, for tests to compare. Solids of one
+// colour placed at no less than half their size (upright or turned) are
+// filled in, only where no opaque one above them hides them, rather than
+// placed as pictures; placing them all ("placed") gives the same pixels.
 enum class HiddenLayers { skipped, drawn };
 enum class SolidLayers { filled, placed };
 imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const SourceFrames& sourceFrames);

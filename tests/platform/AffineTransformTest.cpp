@@ -229,8 +229,7 @@ TEST(AffineTransform, FractionalMovesMixAsTheGeneralSampler)
 
 // A rectangle of one colour placed upright is told as a row and a column
 // share of its colour; every pixel is the one the sampler makes, wherever
-// its edges fall, and nothing is told for turns or for shrinking that
-// first averages.
+// its edges fall, and nothing is told for shrinking that first averages.
 TEST(AffineTransform, PlacedColourIsTheSampledRectangle)
 {
     const Pixel colour = makePixel(200, 120, 40, 255);
@@ -266,9 +265,8 @@ TEST(AffineTransform, PlacedColourIsTheSampledRectangle)
         }
     }
     const Image source = Image::constant(colour).cropped(QRect(0, 0, 30, 20));
-    EXPECT_FALSE(placedColour(source, QTransform().rotate(30)));
-    EXPECT_FALSE(placedColour(source, QTransform(0, 1, -1, 0, 20, 0)));
     EXPECT_FALSE(placedColour(source, QTransform::fromScale(0.3, 1)));
+    EXPECT_FALSE(placedColour(source, QTransform().rotate(30).scale(0.3, 1)));
     EXPECT_FALSE(placedColour(noise(QRect(0, 0, 4, 4), 3), QTransform()));
     EXPECT_FALSE(placedColour(Image::constant(colour), QTransform()));
     // Not invertible: nothing to draw, as the sampler gives.
@@ -283,4 +281,80 @@ TEST(AffineTransform, PlacedColourIsTheSampledRectangle)
     for (int y = moved->extent.top(); y <= moved->extent.bottom(); ++y)
         for (int x = moved->extent.left(); x <= moved->extent.right(); ++x)
             EXPECT_EQ(moved->pixelAt(x, y) == colour, whole.contains(x, y)) << x << ", " << y;
+}
+
+// Turned or sheared, a rectangle of one colour is told row by row: every
+// pixel is the one the sampler makes (the run of whole colour and the
+// edges around it alike), at any angle, scale, flip or offset and partly
+// off the clip; the rectangle it names as whole is the colour throughout.
+TEST(AffineTransform, TurnedColourIsTheSampledRectangle)
+{
+    const QRect clip(0, 0, 60, 40);
+    const Pixel colours[] = {makePixel(200, 120, 40, 255), makePixel(90, 30, 60, 128)};
+    const QRect rects[] = {QRect(0, 0, 30, 20), QRect(0, 0, 1, 1), QRect(2, 1, 9, 5), QRect(0, 0, 2, 40)};
+    const QPointF centres[] = {{30.25, 20.7}, {-3.4, 31.6}, {55.5, 2}};
+    int turnedWholes = 0;
+    for (const Pixel colour : colours) {
+        for (const QRect& rect : rects) {
+            const Image source = Image::constant(colour).cropped(rect);
+            for (const double angle : {15.0, 45.0, 90.0, 170.0, -33.3}) {
+                for (const double scale : {0.5, 1.0, 1.7}) {
+                    for (const double flip : {1.0, -1.0}) {
+                        for (const QPointF& centre : centres) {
+                            const QTransform transform =
+                                QTransform::fromTranslate(-rect.center().x(), -rect.center().y())
+                                * QTransform::fromScale(scale * flip, scale < 1 ? scale : scale * 0.9)
+                                * QTransform().rotate(angle) * QTransform::fromTranslate(centre.x(), centre.y());
+                            const std::optional<PlacedColour> placed = placedColour(source, transform, clip);
+                            // Nothing is told where the sampler first averages: an
+                            // output pixel spans more than two source pixels along
+                            // a source axis that has more than one.
+                            const QTransform inverse = transform.inverted();
+                            const bool averages =
+                                (std::abs(inverse.m11()) + std::abs(inverse.m21()) > 2 && rect.width() > 1)
+                                || (std::abs(inverse.m12()) + std::abs(inverse.m22()) > 2 && rect.height() > 1);
+                            if (!placed) {
+                                EXPECT_TRUE(averages) << angle << " degrees at " << scale;
+                                continue;
+                            }
+                            const Image sampled = transformed(source, transform, clip);
+                            const auto where = [&] {
+                                return testing::Message()
+                                    << rect.width() << "x" << rect.height() << " turned " << angle << " at "
+                                    << scale * flip << " about " << centre.x() << ", " << centre.y();
+                            };
+                            ASSERT_EQ(placed->extent, sampled.extent()) << where();
+                            if (sampled.isEmpty())
+                                continue;
+                            EXPECT_FALSE(averages);
+                            EXPECT_TRUE(placed->isTurned());
+                            EXPECT_EQ(placed->image().toQImage(), sampled.toQImage()) << where();
+                            const QRect whole = placed->fullRect();
+                            turnedWholes += whole.isEmpty() ? 0 : 1;
+                            for (int y = whole.top(); y <= whole.bottom(); ++y)
+                                for (int x = whole.left(); x <= whole.right(); ++x)
+                                    ASSERT_EQ(sampled.pixelAt(x, y), colour) << where() << " at " << x << ", " << y;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(turnedWholes, 0);
+
+    // Sheared either way, and a turn so slight that whole rows are edges.
+    const Image source = Image::constant(colours[0]).cropped(QRect(0, 0, 30, 20));
+    for (const QTransform& transform : {QTransform(1, 0, 0.4, 1, 5.5, 3.25), QTransform(1.2, -0.3, 0, 0.8, 2, 20.5),
+                                        QTransform().translate(10.3, 7.6).rotate(0.2)}) {
+        const std::optional<PlacedColour> placed = placedColour(source, transform, clip);
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(placed->image().toQImage(), transformed(source, transform, clip).toQImage());
+    }
+    // Not invertible, or entirely off the clip: nothing, as the sampler gives.
+    for (const QTransform& transform : {QTransform(1, 1, 2, 2, 0, 0), QTransform().translate(500, 0).rotate(20)}) {
+        const std::optional<PlacedColour> placed = placedColour(source, transform, clip);
+        ASSERT_TRUE(placed);
+        EXPECT_TRUE(placed->extent.isEmpty());
+        EXPECT_TRUE(transformed(source, transform, clip).isEmpty());
+    }
 }

@@ -242,9 +242,10 @@ TEST(Compositing, ColoursOverTheSameRectangleStayOneColour)
     EXPECT_EQ(partly.pixelAt(100, 100), layerColour);
 }
 
-// A placed colour drawn straight into the background gives the pixels and
-// the extent of its bitmap faded and drawn over it, over every kind of
-// background; drawn in parts, it leaves the rest of the background alone.
+// A placed colour, upright or turned, drawn straight into the background
+// gives the pixels and the extent of its bitmap faded and drawn over it,
+// over every kind of background; drawn in parts, it leaves the rest of the
+// background alone.
 TEST(Compositing, PlacedColourDrawsAsItsFadedBitmap)
 {
     const QRect frame(0, 0, 40, 30);
@@ -260,7 +261,9 @@ TEST(Compositing, PlacedColourDrawsAsItsFadedBitmap)
         {"transparent", Image()},
     };
     for (const Pixel colour : {opaque, clear}) {
-        for (const QTransform& transform : {QTransform::fromTranslate(3, 4), QTransform(1.3, 0, 0, 0.8, 5.4, 2.7)}) {
+        for (const QTransform& transform : {QTransform::fromTranslate(3, 4), QTransform(1.3, 0, 0, 0.8, 5.4, 2.7),
+                                            QTransform::fromTranslate(-10, -7.5) * QTransform::fromScale(1.2, 0.9)
+                                                * QTransform().rotate(35) * QTransform::fromTranslate(20.5, 14.25)}) {
             const std::optional<PlacedColour> placed =
                 placedColour(Image::constant(colour).cropped(QRect(0, 0, 20, 15)), transform, frame);
             ASSERT_TRUE(placed);

@@ -638,8 +638,8 @@ TEST(FrameCompositorTest, LayersHiddenBeneathAnOpaqueFrameAreSkippedWithTheSameP
     EXPECT_NE(colourAt(skipping, 2, 25)[0], 255) << "what is beneath shows left of the moved child";
 }
 
-// Solids that stay upright rectangles are filled in, only where no opaque
-// one above hides them: every stack draws the very pixels (and extent) of
+// Solids placed upright or turned are filled in, only where no opaque one
+// above hides them: every stack draws the very pixels (and extent) of
 // placing each layer's picture, at full size and reduced, without any
 // shortcut.
 TEST(FrameCompositorTest, FilledSolidsDrawThePixelsOfTheirPlacedPictures)
@@ -665,6 +665,17 @@ TEST(FrameCompositorTest, FilledSolidsDrawThePixelsOfTheirPlacedPictures)
     parent.transform.scale = AnimatedProperty::fromPoint(80, 110);
     Layer child = solid(green, frame, QPointF(24, 15), same);
     child.parentLayerID = parent.id;
+    const auto turned = [](double degrees, double across, double up) {
+        return [=](Layer& l) {
+            l.transform.rotation = AnimatedProperty::fromDouble(degrees);
+            l.transform.scale = AnimatedProperty::fromPoint(across, up);
+        };
+    };
+    Layer turnedParent = solidLayer(QMColor(0, 0, 0, 0), QMSize(2, 2), QPointF(0, 0), QStringLiteral("Turner"));
+    turnedParent.transform.position = AnimatedProperty::fromPoint(24.5, 15.25);
+    turnedParent.transform.rotation = AnimatedProperty::fromDouble(25);
+    Layer turnedChild = solid(green, QMSize(40, 24), QPointF(0, 0), same);
+    turnedChild.parentLayerID = turnedParent.id;
     std::vector<Layer> grid;
     for (int i = 0; i < 90; ++i)
         grid.push_back(
@@ -715,6 +726,36 @@ TEST(FrameCompositorTest, FilledSolidsDrawThePixelsOfTheirPlacedPictures)
                 }),
           solid(green, frame, QPointF(24, 15), same)}},
         {"many small ones", grid},
+        {"turned and scaled",
+         {solid(red, frame, QPointF(26.3, 17.6), turned(15, 50, 50)),
+          solid(green, QMSize(30, 20), QPointF(23.5, 14.25), turned(45, 100, 100)),
+          solid(blue, QMSize(20, 30), QPointF(24, 15), turned(90, 170, 170)),
+          solid(red, frame, QPointF(24.5, 15.5), turned(170, 100, 60))}},
+        {"turned, faded and see-through",
+         {solid(QMColor(1, 0, 0, 0.5), frame, QPointF(20.7, 16.2), turned(30, 120, 90)),
+          solid(green, frame, QPointF(27.1, 13.9),
+                [](Layer& l) {
+                    l.transform.rotation = AnimatedProperty::fromDouble(-60);
+                    l.transform.opacity = AnimatedProperty::fromDouble(40);
+                }),
+          solid(blue, frame, QPointF(24, 15), same)}},
+        {"turned and flipped",
+         {solid(red, QMSize(25, 12), QPointF(20.2, 10.7), turned(15, -150, 70)),
+          solid(green, QMSize(30, 20), QPointF(24, 15),
+                [](Layer& l) {
+                    l.transform.rotation = AnimatedProperty::fromDouble(100);
+                    l.transform.flipVertically = true;
+                }),
+          solid(blue, frame, QPointF(24, 15), same)}},
+        {"turned partly off the frame",
+         {solid(red, frame, QPointF(-10.5, 35.25), turned(45, 100, 100)),
+          solid(green, frame, QPointF(60, -3), turned(170, 170, 170)), solid(blue, frame, QPointF(24, 15), same)}},
+        {"turned over the whole frame",
+         {solid(red, QMSize(90, 90), QPointF(24.3, 15.1), turned(35, 100, 100)), grid[0]}},
+        {"turned by a parent", {turnedChild, turnedParent, solid(blue, frame, QPointF(24, 15), same)}},
+        {"turned and hidden in part",
+         {solid(red, QMSize(30, 20), QPointF(30, 18), same),
+          solid(green, frame, QPointF(22, 14), turned(20, 100, 100)), solid(blue, frame, QPointF(24, 15), same)}},
     };
     for (const auto& c : cases) {
         for (const bool transparent : {false, true}) {

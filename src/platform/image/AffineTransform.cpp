@@ -502,10 +502,109 @@ QRect wholeOf(const PlacedColour& placed)
 
 } // namespace
 
+namespace {
+
+// a / b rounded down, and up, for a divisor of either sign.
+using Wide = __int128;
+
+Wide floorDivision(Wide a, Wide b)
+{
+    Wide q = a / b;
+    if (a % b != 0 && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+Wide ceilDivision(Wide a, Wide b)
+{
+    return -floorDivision(-a, b);
+}
+
+// Narrows the steps [low, high] to those k for which both taps of the
+// bilinear sample at fixed-point position p + k · d, rounded as
+// sampleRow() rounds it, lie on the pixels 0 … size − 1 of one axis.
+void narrowToInside(qint64 p, qint64 d, int size, qint64& low, qint64& high)
+{
+    if (size < 2) {
+        high = low - 1;
+        return;
+    }
+    // The first tap, (p + k · d + half) >> 32, within 0 … size − 2.
+    const Wide start = Wide(p) + halfWeightStep;
+    const Wide least = 0;
+    const Wide most = (Wide(size - 1) << 32) - 1;
+    if (d == 0) {
+        if (start < least || start > most)
+            high = low - 1;
+        return;
+    }
+    const Wide from = d > 0 ? ceilDivision(least - start, d) : ceilDivision(most - start, d);
+    const Wide to = d > 0 ? floorDivision(most - start, d) : floorDivision(least - start, d);
+    if (from > Wide(low))
+        low = from > Wide(high) ? high + 1 : qint64(from);
+    if (to < Wide(high))
+        high = to < Wide(low) ? low - 1 : qint64(to);
+}
+
+// The placed colour of a turned or sheared rectangle sampled at its own
+// size: each row's span and whole run.
+PlacedColour turnedColour(PlacedColour placed, const Sampling& s)
+{
+    const int width = s.sourceRect.width();
+    const int height = s.sourceRect.height();
+    const QRect& out = s.outRect;
+    placed.extent = out;
+    placed.sampled = QSize(width, height);
+    placed.du = toFixed(s.du);
+    placed.dv = toFixed(s.dv);
+    placed.turnedRows.resize(size_t(out.height()));
+    // The widest whole run, for the rectangle where the colour is whole.
+    int widest = -1;
+    for (int y = out.y(); y <= out.bottom(); ++y) {
+        const RowSpan span = s.row(y, width, height);
+        PlacedColour::TurnedRow& row = placed.turnedRows[size_t(y - out.y())];
+        row.first = span.first;
+        row.last = span.last;
+        row.u = span.u;
+        row.v = span.v;
+        if (span.first > span.last)
+            continue;
+        qint64 low = 0;
+        qint64 high = span.last - span.first;
+        narrowToInside(span.u, placed.du, width, low, high);
+        narrowToInside(span.v, placed.dv, height, low, high);
+        if (low > high)
+            continue;
+        row.wholeFirst = span.first + int(low);
+        row.wholeLast = span.first + int(high);
+        const auto runOf = [](const PlacedColour::TurnedRow& r) { return r.wholeLast - r.wholeFirst; };
+        if (widest < 0 || runOf(row) > runOf(placed.turnedRows[size_t(widest)]))
+            widest = y - out.y();
+    }
+    if (widest < 0)
+        return placed;
+    // The widest run, as far up and down as the rows' runs hold it.
+    const PlacedColour::TurnedRow& middle = placed.turnedRows[size_t(widest)];
+    const auto holds = [&](int r) {
+        const PlacedColour::TurnedRow& row = placed.turnedRows[size_t(r)];
+        return row.wholeFirst <= middle.wholeFirst && row.wholeLast >= middle.wholeLast;
+    };
+    int bottom = widest;
+    int top = widest;
+    while (bottom > 0 && holds(bottom - 1))
+        --bottom;
+    while (top + 1 < out.height() && holds(top + 1))
+        ++top;
+    placed.full = QRect(out.x() + middle.wholeFirst, out.y() + bottom, middle.wholeLast - middle.wholeFirst + 1,
+                        top - bottom + 1);
+    return placed;
+}
+
+} // namespace
+
 std::optional<PlacedColour> placedColour(const Image& image, const QTransform& transform, const QRect& clip)
 {
-    if (image.kind() != Image::Kind::Constant || image.isInfinite() || !transform.isAffine() || transform.m12() != 0
-        || transform.m21() != 0)
+    if (image.kind() != Image::Kind::Constant || image.isInfinite() || !transform.isAffine())
         return std::nullopt;
     PlacedColour placed;
     placed.colour = image.constantColour();
@@ -528,11 +627,17 @@ std::optional<PlacedColour> placedColour(const Image& image, const QTransform& t
         return placed;
     const Sampling& s = *sampling;
     // Averaged first, the rectangle's edges would no longer be a product of
-    // a row's share and a column's.
+    // a row's share and a column's, nor one colour inside.
     if (s.scaleX != 1 || s.scaleY != 1)
         return std::nullopt;
     const int width = s.sourceRect.width();
     const int height = s.sourceRect.height();
+    if (transform.m12() != 0 || transform.m21() != 0) {
+        // As the pixels transformed() would sample could not be had.
+        if (width > maximumBitmapSide || height > maximumBitmapSide)
+            return placed;
+        return turnedColour(std::move(placed), s);
+    }
     const QRect& out = s.outRect;
     placed.columns.assign(size_t(out.width()), 0);
     placed.rows.assign(size_t(out.height()), 0);
@@ -570,6 +675,25 @@ inline Pixel shared(Pixel p, int weight)
     return gather((lanes >> 8) & laneMask);
 }
 
+// The sample sampleRow() takes at fixed-point position (u, v) of a
+// `size` rectangle of `colour` (and transparency around it).
+Pixel sampledColour(Pixel colour, const QSize& size, qint64 u, qint64 v)
+{
+    const qint64 ru = u + halfWeightStep;
+    const qint64 rv = v + halfWeightStep;
+    const int i = int(ru >> 32);
+    const int j = int(rv >> 32);
+    const quint16 wx = quint16((ru >> 24) & 0xff);
+    const quint16 wy = quint16((rv >> 24) & 0xff);
+    const auto tap = [&](int a, int b) {
+        return unsigned(a) < unsigned(size.width()) && unsigned(b) < unsigned(size.height()) ? colour
+                                                                                             : transparentPixel;
+    };
+    const Pixel below[2] = {tap(i, j), tap(i + 1, j)};
+    const Pixel above[2] = {tap(i, j + 1), tap(i + 1, j + 1)};
+    return bilinear(loadPair(below), loadPair(above), wx, wy);
+}
+
 } // namespace
 
 Pixel PlacedColour::rowColour(int y) const
@@ -582,11 +706,62 @@ Pixel PlacedColour::mixed(Pixel rowColour, int x) const
     return shared(rowColour, columns[size_t(x - extent.x())]);
 }
 
+PlacedColour::Row PlacedColour::row(int y) const
+{
+    Row row{extent.x(), extent.x(), extent.x(), extent.x(), transparentPixel};
+    if (!isTurned()) {
+        row.runColour = rowColour(y);
+        if (row.runColour == transparentPixel)
+            return row;
+        row.to = extent.right() + 1;
+        if (!full.isEmpty()) {
+            row.runFrom = full.left();
+            row.runTo = full.right() + 1;
+        }
+        return row;
+    }
+    const TurnedRow& turned = turnedRows[size_t(y - extent.y())];
+    if (turned.first > turned.last || colour == transparentPixel)
+        return row;
+    row.from = extent.x() + turned.first;
+    row.to = extent.x() + turned.last + 1;
+    row.runFrom = row.runTo = row.to;
+    if (turned.wholeFirst <= turned.wholeLast) {
+        row.runFrom = extent.x() + turned.wholeFirst;
+        row.runTo = extent.x() + turned.wholeLast + 1;
+    }
+    row.runColour = colour;
+    return row;
+}
+
+void PlacedColour::rowPixels(int y, int x0, int x1, Pixel* out) const
+{
+    if (!isTurned()) {
+        const Pixel across = rowColour(y);
+        for (int x = x0; x < x1; ++x)
+            out[x - x0] = mixed(across, x);
+        return;
+    }
+    const TurnedRow& turned = turnedRows[size_t(y - extent.y())];
+    for (int x = x0; x < x1; ++x) {
+        const int k = x - extent.x();
+        if (k < turned.first || k > turned.last)
+            out[x - x0] = transparentPixel;
+        else if (k >= turned.wholeFirst && k <= turned.wholeLast)
+            out[x - x0] = colour;
+        else
+            out[x - x0] = sampledColour(colour, sampled, turned.u + qint64(k - turned.first) * du,
+                                        turned.v + qint64(k - turned.first) * dv);
+    }
+}
+
 Pixel PlacedColour::pixelAt(int x, int y) const
 {
     if (!extent.contains(x, y))
         return transparentPixel;
-    return mixed(rowColour(y), x);
+    Pixel p;
+    rowPixels(y, x, x + 1, &p);
+    return p;
 }
 
 Image PlacedColour::image() const
@@ -594,12 +769,8 @@ Image PlacedColour::image() const
     PixelBuffer out(extent);
     if (out.isNull())
         return {};
-    for (int y = extent.y(); y <= extent.bottom(); ++y) {
-        const Pixel r = rowColour(y);
-        Pixel* row = out.row(y);
-        for (int x = extent.x(); x <= extent.right(); ++x)
-            row[x - extent.x()] = mixed(r, x);
-    }
+    for (int y = extent.y(); y <= extent.bottom(); ++y)
+        rowPixels(y, extent.x(), extent.right() + 1, out.row(y));
     return out.image();
 }
 

@@ -37,29 +37,71 @@ namespace imaging {
 Image transformed(const Image& image, const QTransform& transform, const QRect& clip = Image::infiniteExtent());
 
 // What transformed() makes of a rectangle of one colour (a finite constant
-// image) under a transform that keeps its sides along the axes (no turning
-// or shear): the same pixels, told as the colour times a share of each row
-// and of each column (in 256ths, rounded as the sampling rounds them, the
-// row's first), without a bitmap. An empty extent when transformed() gives
-// the empty image.
+// image) when it samples the rectangle at its own size: the same pixels,
+// without a bitmap. Placed upright (no turning or shear), they are told as
+// the colour times a share of each row and of each column (in 256ths,
+// rounded as the sampling rounds them, the row's first). Turned or sheared,
+// each row is told by where it samples the rectangle: the colour whole along
+// one run, where all four taps of every pixel fall inside the rectangle (the
+// weights of a tap sum to one), sampled as transformed() samples it at the
+// edges on either side. An empty extent when transformed() gives the empty
+// image.
 struct PlacedColour {
+    // Where a turned row samples the rectangle: its pixels first … last
+    // (offsets into the extent's row) from the fixed-point position (u, v)
+    // on, stepped by (du, dv); within them wholeFirst … wholeLast take the
+    // colour whole (none when wholeFirst > wholeLast).
+    struct TurnedRow {
+        int first = 0;
+        int last = -1;
+        int wholeFirst = 0;
+        int wholeLast = -1;
+        qint64 u = 0;
+        qint64 v = 0;
+    };
+    // The pixels of a row that may differ from transparency, [from, to),
+    // and within them the run [runFrom, runTo) that is all `runColour`.
+    struct Row {
+        int from = 0;
+        int to = 0;
+        int runFrom = 0;
+        int runTo = 0;
+        Pixel runColour = transparentPixel;
+    };
+
     QRect extent;
     Pixel colour = transparentPixel;
-    std::vector<quint16> columns; // one per column of the extent, 0 … 256
-    std::vector<quint16> rows;    // one per row
+    std::vector<quint16> columns;      // upright: one per column of the extent, 0 … 256
+    std::vector<quint16> rows;         // upright: one per row
+    std::vector<TurnedRow> turnedRows; // turned: one per row of the extent
+    qint64 du = 0;                     // turned: the steps along a row
+    qint64 dv = 0;
+    QSize sampled; // turned: the rectangle's size in the pixels it is sampled in
     QRect full;
 
-    // The colour times row y's share, and that times column x's.
+    bool isTurned() const { return !turnedRows.empty(); }
+    // Row y of the extent.
+    Row row(int y) const;
+    // Pixels x0 … x1 − 1 of row y (all within the extent) into `out`.
+    void rowPixels(int y, int x0, int x1, Pixel* out) const;
+    // Upright: the colour times row y's share, and that times column x's.
     Pixel rowColour(int y) const;
     Pixel mixed(Pixel rowColour, int x) const;
     Pixel pixelAt(int x, int y) const;
-    // The rectangle where the colour is whole; null when there is none.
+    // A rectangle where the colour is whole (upright, the whole of it;
+    // turned, one that is largest across); null when there is none.
     QRect fullRect() const { return full; }
+    // The memory that tells the pixels, in two-byte shares, for bounds on
+    // how many are kept.
+    size_t entries() const
+    {
+        return columns.size() + rows.size() + turnedRows.size() * (sizeof(TurnedRow) / sizeof(quint16));
+    }
     // The pixels as a bitmap.
     Image image() const;
 };
-// None when the image is not a finite constant colour, when the transform
-// turns or shears it, or when it shrinks it by more than 2 (the averages
+// None when the image is not a finite constant colour or when the
+// transform shrinks it by more than 2 along one of its axes (the averages
 // transformed() first takes are not told this way).
 std::optional<PlacedColour> placedColour(const Image& image, const QTransform& transform,
                                          const QRect& clip = Image::infiniteExtent());

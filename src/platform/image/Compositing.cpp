@@ -164,40 +164,37 @@ void sourceOverInto(Image& background, const PlacedColour& placed, double opacit
     background.detachPixels();
     const quint32 factor = opacity < 1 ? opacityFactor(opacity) : 0;
     const auto faded = [factor](Pixel p) { return factor == 0 ? p : scaledPixel(p, factor); };
-    const QRect& extent = placed.extent;
-    // The columns where the colour is whole take it as one run; those of
-    // the edges each their own.
-    const QRect full = placed.fullRect();
-    const int fullFrom = full.isEmpty() ? extent.x() : full.left();
-    const int fullTo = full.isEmpty() ? extent.x() : full.right() + 1;
+    // Each row's run of one colour is laid down as one; the pixels on
+    // either side of it (the edges) are made one by one.
     for (const QRect& part : parts) {
-        const QRect region = part.intersected(extent);
+        const QRect region = part.intersected(placed.extent);
         if (region.isEmpty())
             continue;
-        const int from = region.left();
-        const int to = region.right() + 1;
-        const int midFrom = std::clamp(fullFrom, from, to);
-        const int midTo = std::clamp(fullTo, midFrom, to);
         forEachBand(region.height(), region.width(), [&](int first, int end) {
             std::vector<Pixel> scratch;
-            const auto edge = [&](Pixel across, Pixel* row, int x0, int x1) {
-                if (x0 >= x1)
-                    return;
-                scratch.resize(size_t(x1 - x0));
-                for (int x = x0; x < x1; ++x)
-                    scratch[size_t(x - x0)] = faded(placed.mixed(across, x));
-                sourceOverRow(scratch.data(), row + (x0 - from), row + (x0 - from), x1 - x0);
-            };
             for (int y = region.y() + first; y < region.y() + end; ++y) {
-                const Pixel across = placed.rowColour(y);
-                if (across == transparentPixel)
+                const PlacedColour::Row shown = placed.row(y);
+                const int from = std::max(shown.from, region.left());
+                const int to = std::min(shown.to, region.right() + 1);
+                if (from >= to)
                     continue;
+                const int runFrom = std::clamp(shown.runFrom, from, to);
+                const int runTo = std::clamp(shown.runTo, runFrom, to);
                 Pixel* row = const_cast<Pixel*>(background.pixelsAt(from, y));
-                edge(across, row, from, midFrom);
-                if (midFrom < midTo) {
-                    const Pixel colour = faded(across);
-                    Pixel* out = row + (midFrom - from);
-                    const int count = midTo - midFrom;
+                const auto edge = [&](int x0, int x1) {
+                    if (x0 >= x1)
+                        return;
+                    scratch.resize(size_t(x1 - x0));
+                    placed.rowPixels(y, x0, x1, scratch.data());
+                    for (Pixel& p : scratch)
+                        p = faded(p);
+                    sourceOverRow(scratch.data(), row + (x0 - from), row + (x0 - from), x1 - x0);
+                };
+                edge(from, runFrom);
+                if (runFrom < runTo) {
+                    const Pixel colour = faded(shown.runColour);
+                    Pixel* out = row + (runFrom - from);
+                    const int count = runTo - runFrom;
                     if (alphaOf(colour) == 255) {
                         fillRow(out, count, colour);
                     } else if (colour != transparentPixel) {
@@ -205,7 +202,7 @@ void sourceOverInto(Image& background, const PlacedColour& placed, double opacit
                         sourceOverRow(scratch.data(), out, out, count);
                     }
                 }
-                edge(across, row, midTo, to);
+                edge(runTo, to);
             }
         });
     }
