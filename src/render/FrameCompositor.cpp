@@ -337,6 +337,11 @@ std::optional<PlacedLayer> placedLayer(const FrameDrawing& drawing, const Layer&
 {
     const Composition& composition = drawing.composition;
     const std::vector<Layer> ancestors = composition.parentChain(layer);
+    // Drawn at no opacity, a layer leaves the frame as it is: its picture
+    // is not made at all.
+    const double opacity = opacityAlong(layer, ancestors, t);
+    if (!(opacity > 0))
+        return std::nullopt;
     const double workScale =
         drawing.plan.fullSizeLayers ? 1.0 : workingScale(layer, ancestors, t, drawing.renderScale);
     std::optional<GeneratedImage> picture = layerImageIn(drawing, layer, t, sourceFrames, context, workScale);
@@ -348,7 +353,7 @@ std::optional<PlacedLayer> placedLayer(const FrameDrawing& drawing, const Layer&
     imaging::Image placed = PlacedPictures::placed(picture->image, placement, output);
     if (placed.isEmpty())
         return std::nullopt;
-    return PlacedLayer{std::move(placed), opacityAlong(layer, ancestors, t), std::nullopt};
+    return PlacedLayer{std::move(placed), opacity, std::nullopt};
 }
 
 // A solid drawn normally whose picture is one colour (nothing cuts into
@@ -362,6 +367,9 @@ std::optional<PlacedLayer> placedFill(const FrameDrawing& drawing, const Layer& 
         || std::any_of(layer.masks.begin(), layer.masks.end(), [](const LayerMask& m) { return m.isEnabled; }))
         return std::nullopt;
     const std::vector<Layer> ancestors = drawing.composition.parentChain(layer);
+    const double opacity = opacityAlong(layer, ancestors, t);
+    if (!(opacity > 0))
+        return std::nullopt;
     const double workScale =
         drawing.plan.fullSizeLayers ? 1.0 : workingScale(layer, ancestors, t, drawing.renderScale);
     const std::optional<GeneratedImage> picture = layerImageIn(drawing, layer, t, {}, context, workScale);
@@ -373,7 +381,7 @@ std::optional<PlacedLayer> placedFill(const FrameDrawing& drawing, const Layer& 
     std::optional<imaging::PlacedColour> fill = imaging::placedColour(picture->image, placement, output);
     if (!fill)
         return std::nullopt;
-    return PlacedLayer{{}, opacityAlong(layer, ancestors, t), std::move(fill)};
+    return PlacedLayer{{}, opacity, std::move(fill)};
 }
 
 // The rectangle a solid's own transform takes it to (its parents' not

@@ -210,6 +210,50 @@ TEST(FrameCompositorTest, OpacityBelowTheThresholdOnly)
     EXPECT_NEAR(colourAt(draw(family), 20, 15)[0], 64, 1);
 }
 
+// A layer at no opacity, its own or its parent's, whatever it would draw
+// and however: the frame is the one drawn without it.
+TEST(FrameCompositorTest, LayersAtNoOpacityLeaveTheFrameAsItIs)
+{
+    const QMSize size(40, 30);
+    const auto unseen = [](Layer layer) {
+        layer.transform.opacity = AnimatedProperty::fromDouble(0);
+        return layer;
+    };
+    Composition inner = compositionOf(size, {solidLayer(QMColor(1, 1, 1, 1), QMSize(10, 10), {30, 20})});
+    Layer nested(QStringLiteral("Nested"), LayerContent::precomposition(inner.id),
+                 QMTimeRange(QMTime::zero, QMTime::fromSeconds(seconds)));
+    nested.transform.position = AnimatedProperty::fromPoint(20, 15);
+    Layer turned = solidLayer(QMColor(0.9, 0.2, 0.1, 1), QMSize(30, 20), QPointF(20.5, 14.3));
+    turned.transform.rotation = AnimatedProperty::fromDouble(33);
+    Layer multiplied = solidLayer(QMColor(0.2, 0.9, 0.1, 1), size, QPointF(20, 15));
+    multiplied.blendMode = QMBlendMode::multiply;
+    Layer below = solidLayer(QMColor(1, 1, 1, 0.7), size, QPointF(20, 15));
+    below.transform.opacity = AnimatedProperty(PropertyValue::fromDouble(-40),
+                                               {Keyframe(QMTime::zero, PropertyValue::fromDouble(-40)),
+                                                Keyframe(QMTime::fromSeconds(2), PropertyValue::fromDouble(20))});
+    Layer parent = unseen(solidLayer(QMColor(0, 0, 0, 0), QMSize(2, 2), QPointF(0, 0), QStringLiteral("Parent")));
+    Layer child = solidLayer(QMColor(0.3, 0.3, 0.9, 1), QMSize(20, 20), QPointF(20, 15), QStringLiteral("Child"));
+    child.parentLayerID = parent.id;
+    const Layer shown = solidLayer(QMColor(0.4, 0.5, 0.6, 1), QMSize(16, 12), QPointF(12.5, 9.5));
+    const std::vector<Layer> unseenLayers = {unseen(turned), unseen(multiplied), unseen(nested), below, child};
+    std::vector<Layer> all = {shown};
+    all.insert(all.end(), unseenLayers.begin(), unseenLayers.end());
+    all.push_back(parent);
+    for (const double t : {0.5, 1.0}) {
+        for (const double scale : {1.0, 0.5}) {
+            RenderPlan with(compositionOf(size, all, QMColor(0.1, 0.2, 0.3, 1)));
+            with.compositionsByID = {{inner.id, inner}};
+            with.renderScale = scale;
+            RenderPlan without(compositionOf(size, {shown, parent}, QMColor(0.1, 0.2, 0.3, 1)));
+            without.renderScale = scale;
+            const QMTime at = QMTime::fromSeconds(t);
+            EXPECT_EQ(FrameCompositor::composeFrame(with, at, {}).toQImage(),
+                      FrameCompositor::composeFrame(without, at, {}).toQImage())
+                << "at " << t << " s, scale " << scale;
+        }
+    }
+}
+
 TEST(FrameCompositorTest, ParentChainCarriesRotationAndAnchor)
 {
     // A parent at (20, 15) turned a quarter counter-clockwise; its child sits
