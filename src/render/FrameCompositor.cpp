@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -24,9 +25,6 @@ namespace {
 
 // Layers at this opacity or more are drawn as fully opaque.
 constexpr double opaqueEnough = 0.999;
-// Solids covering at least one part in this many of the frame are filled
-// in rather than placed as pictures.
-constexpr double largeShare = 16;
 constexpr int motionBlurSamples = 8;
 // Sample times are whole ticks of this timescale.
 constexpr qint32 sampleTimescale = 600000;
@@ -463,60 +461,64 @@ bool coversFrame(const PlacedLayer& layer, const QRect& output)
     }
 }
 
-// Whether a solid may cover at least a sixteenth of the frame: a smaller
-// one costs little to place as a picture, less than to work out its fill.
-bool isLarge(const Layer& layer, const QRect& output, const QRectF& reach)
-{
-    if (!layer.content.solidContent() || layer.blendMode != QMBlendMode::normal)
-        return false;
-    // A parent's transform moves and scales it further.
-    if (layer.parentLayerID)
-        return true;
-    const QRectF shown = reach.intersected(QRectF(output));
-    return shown.width() * shown.height() * largeShare >= double(output.width()) * output.height();
-}
-
 // The layers from `first` up that are filled in, by their place in
 // `showing`: the parts of each one's extent that opaque filled layers above
 // it hide (up to the nearest adjustment layer, whose effects may read the
-// pixels around what they change), and the fills themselves, made to tell,
-// kept for drawing up to a bound.
+// pixels around what they change), those that one of them hides whole (a
+// copy laid exactly over its original, solids stacked on a grid), and the
+// fills themselves, made to tell, kept for drawing up to a bound.
 struct Fills {
     std::vector<bool> filled;
+    std::vector<bool> covered;
     std::vector<QRegion> hidden;
     std::vector<std::optional<PlacedLayer>> kept;
 };
 
+struct RectHash {
+    size_t operator()(const QRect& r) const { return qHashMulti(0, r.x(), r.y(), r.width(), r.height()); }
+};
+
 Fills fillsOf(const FrameDrawing& drawing, const std::vector<size_t>& showing, size_t first, const QMTime& t,
-              const EffectRenderContext& context, const QRect& output, SolidReaches& reaches)
+              const EffectRenderContext& context, const QRect& output)
 {
     // The rectangles the hiding region is kept to, so that many small
     // solids cost no more than a few.
     constexpr int hidingRectangles = 64;
+    // The opaque rectangles above looked up whole, to tell the layers they
+    // hide whole.
+    constexpr size_t hidingExtents = size_t(1) << 16;
     // The row and column shares of the fills kept for drawing (2 bytes
     // each); beyond it a fill is made again when it is drawn.
     constexpr size_t keptShares = size_t(1) << 20;
     const Composition& composition = drawing.composition;
-    Fills fills{std::vector<bool>(showing.size()), std::vector<QRegion>(showing.size()),
-                std::vector<std::optional<PlacedLayer>>(showing.size())};
+    Fills fills{std::vector<bool>(showing.size()), std::vector<bool>(showing.size()),
+                std::vector<QRegion>(showing.size()), std::vector<std::optional<PlacedLayer>>(showing.size())};
     size_t shares = 0;
     QRegion above;
+    std::unordered_set<QRect, RectHash> opaqueAbove;
     for (size_t k = showing.size(); k-- > first;) {
         const Layer& layer = composition.layers[showing[k]];
         if (layer.kind() == LayerKind::adjustment) {
             above = QRegion();
+            opaqueAbove.clear();
             continue;
         }
-        if (!layer.content.solidContent() || !isLarge(layer, output, reaches[k]))
+        if (!layer.content.solidContent() || layer.blendMode != QMBlendMode::normal)
             continue;
         std::optional<PlacedLayer> fill = placedFill(drawing, layer, t, context, output);
         if (!fill)
             continue;
         fills.filled[k] = true;
+        if (opaqueAbove.count(fill->fill->extent)) {
+            fills.covered[k] = true;
+            continue;
+        }
         fills.hidden[k] = above;
         const QRect opaque = opaqueRect(*fill);
         if (!opaque.isEmpty() && above.rectCount() < hidingRectangles)
             above += opaque;
+        if (!opaque.isEmpty() && opaqueAbove.size() < hidingExtents)
+            opaqueAbove.insert(opaque);
         const size_t size = fill->fill->entries();
         if (shares + size <= keptShares) {
             shares += size;
@@ -579,13 +581,15 @@ imaging::Image composeSingle(const FrameDrawing& drawing, const QMTime& t, const
     // Solids filled in are drawn only where no opaque solid above hides them.
     Fills fills;
     if (solids == SolidLayers::filled)
-        fills = fillsOf(drawing, showing, first, t, context, output, reaches);
+        fills = fillsOf(drawing, showing, first, t, context, output);
     for (size_t k = first; k < showing.size(); ++k) {
         const Layer& layer = composition.layers[showing[k]];
         if (layer.kind() == LayerKind::adjustment) {
             adjustInPlace(layer, accumulated, context, output);
             continue;
         }
+        if (solids == SolidLayers::filled && fills.covered[k])
+            continue;
         std::optional<PlacedLayer> placed;
         if (cover && k == first)
             placed = std::move(cover);

@@ -720,6 +720,17 @@ TEST(FrameCompositorTest, FilledSolidsDrawThePixelsOfTheirPlacedPictures)
     turnedParent.transform.rotation = AnimatedProperty::fromDouble(25);
     Layer turnedChild = solid(green, QMSize(40, 24), QPointF(0, 0), same);
     turnedChild.parentLayerID = turnedParent.id;
+    // Solids stacked exactly on one another in cells, the opaque ones
+    // hiding the rest; see-through and faded ones do not, nor across an
+    // adjustment layer.
+    std::vector<Layer> stacked;
+    for (int i = 0; i < 40; ++i) {
+        const QPointF cell(6 + (i % 5) * 9, 4.5 + (i / 5 % 3) * 9);
+        const QMColor colour = i % 3 ? red : i % 2 ? green : QMColor(0.2, 0.3, 0.9, 0.6);
+        stacked.push_back(solid(colour, QMSize(8, 9), cell, faded(i % 7 == 3 ? 60 : 100)));
+        if (i == 20)
+            stacked.push_back(blur);
+    }
     std::vector<Layer> grid;
     for (int i = 0; i < 90; ++i)
         grid.push_back(
@@ -770,6 +781,7 @@ TEST(FrameCompositorTest, FilledSolidsDrawThePixelsOfTheirPlacedPictures)
                 }),
           solid(green, frame, QPointF(24, 15), same)}},
         {"many small ones", grid},
+        {"stacked exactly", stacked},
         {"turned and scaled",
          {solid(red, frame, QPointF(26.3, 17.6), turned(15, 50, 50)),
           solid(green, QMSize(30, 20), QPointF(23.5, 14.25), turned(45, 100, 100)),
