@@ -147,12 +147,20 @@ void appendRawValue(PartText& out, E value)
     out.append(QLatin1StringView(enumCase(value).rawValue));
 }
 
+using LayerText = CompositionSignature::LayerText;
+
 // What one layer adds to a signature.
 struct WrittenLayer {
-    QString text;
+    LayerText text;
     int expansions = 0;
     bool capped = false;
 };
+
+// The lead of a layer's text: its identity and its own switches.
+LayerText leadOf(const Layer& layer)
+{
+    return LayerText{layer.id, layer.kind(), layer.isEnabled, layer.isSolo, QString()};
+}
 
 class SignatureWriter {
 public:
@@ -181,8 +189,8 @@ public:
     // count on from the parts before it.
     WrittenLayer layer(const Layer& layer)
     {
-        WrittenLayer part;
-        PartText out(part.text, m_buffer);
+        WrittenLayer part{leadOf(layer), 0, false};
+        PartText out(part.text.rest, m_buffer);
         m_out = &out;
         const int before = m_expansions;
         m_capped = false;
@@ -198,52 +206,22 @@ public:
     // A part written earlier, taken as it is, expanded that many.
     void countExpansions(int expansions) { m_expansions += expansions; }
 
-    // The part of `layer` made from `written`, the part of `source`, when
-    // the two differ at most in what the part's lead holds (a copy of
-    // `source`, with an identifier and switches of its own): its lead, then
-    // the rest of `written` as it is. Nothing when anything after the lead
+    // The text of `layer` made from `written`, the text of `source`, when
+    // the two differ at most in what the lead holds (a copy of `source`,
+    // with an identifier and switches of its own): its own lead, and the
+    // rest of `written`, shared. Nothing when anything after the lead
     // differs.
-    std::optional<QString> derived(const Layer& layer, const Layer& source, const QString& written)
+    static std::optional<LayerText> derived(const Layer& layer, const Layer& source, const LayerText& written)
     {
         if (!sameAfterLead(layer, source))
             return std::nullopt;
-        char sourceLead[leadCapacity];
-        char lead[leadCapacity];
-        const qsizetype length = qsizetype(leadOf(source, sourceLead));
-        if (length == 0 || qsizetype(leadOf(layer, lead)) != length || written.size() < length
-            || QStringView(written).left(length) != QLatin1StringView(sourceLead, length))
-            return std::nullopt;
-        // The rest is copied as it is, the lead written over its own.
-        QString text = written;
-        QChar* characters = text.data();
-        for (qsizetype i = 0; i < length; ++i)
-            characters[i] = QLatin1Char(lead[i]);
+        LayerText text = leadOf(layer);
+        text.rest = written.rest;
         return text;
     }
 
 private:
     void separator(char c) { m_out->append(QLatin1Char(c)); }
-
-    // What a layer's part begins with, in ASCII: its identity and its own
-    // switches, written to `buffer` (leadCapacity characters). Its length,
-    // or 0 when a kind's name is too long for the buffer.
-    static constexpr size_t leadCapacity = 96;
-    static size_t leadOf(const Layer& layer, char* buffer)
-    {
-        const char* kind = enumCase(layer.kind()).rawValue;
-        const size_t kindLength = std::strlen(kind);
-        if (36 + kindLength + 5 > leadCapacity)
-            return 0;
-        char* p = writeUuid(buffer, layer.id);
-        *p++ = ':';
-        std::memcpy(p, kind, kindLength);
-        p += kindLength;
-        *p++ = ':';
-        *p++ = layer.isEnabled ? '1' : '0';
-        *p++ = ':';
-        *p++ = layer.isSolo ? '1' : '0';
-        return size_t(p - buffer);
-    }
 
     static bool sameBits(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
     static bool sameTime(const QMTime& a, const QMTime& b) { return sameBits(a.seconds(), b.seconds()); }
@@ -278,19 +256,8 @@ private:
 
     void writeLayer(const Layer& layer)
     {
+        // The lead (see leadOf) is kept as fields, the text from here on.
         const AudioProperties& audio = layer.audio;
-        char lead[leadCapacity];
-        if (const size_t length = leadOf(layer, lead)) {
-            m_out->append(QLatin1StringView(lead, qsizetype(length)));
-        } else {
-            appendUuid(*m_out, layer.id);
-            separator(':');
-            appendRawValue(*m_out, layer.kind());
-            separator(':');
-            appendBool(*m_out, layer.isEnabled);
-            separator(':');
-            appendBool(*m_out, layer.isSolo);
-        }
         separator(':');
         appendBool(*m_out, layer.usesSourceAudio);
         separator(':');
@@ -430,9 +397,16 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
 {
 }
 
-CompositionSignature::CompositionSignature(QString head, std::shared_ptr<const std::vector<QString>> layers)
+CompositionSignature::CompositionSignature(QString head, std::shared_ptr<const std::vector<LayerText>> layers)
     : m_head(std::move(head)), m_layers(std::move(layers))
 {
+}
+
+bool CompositionSignature::LayerText::operator==(const LayerText& other) const
+{
+    // The texts a signer keeps, and those of copies, share their rest.
+    return id == other.id && kind == other.kind && isEnabled == other.isEnabled && isSolo == other.isSolo
+        && rest.size() == other.rest.size() && (rest.constData() == other.rest.constData() || rest == other.rest);
 }
 
 CompositionSignature::CompositionSignature(const Composition& composition, const QMProject& project, Signer* signer)
@@ -452,6 +426,9 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
             return;
         }
     }
+    // Where the parts kept are indexed: signer->m_parts[k] and
+    // (*signer->m_texts)[k] for the layer signer->m_layers[k].
+    constexpr size_t none = size_t(-1);
     // Layers that moved in the stack are found by their value's address
     // (listed at the first layer not in its place: a clip moved along its
     // track moves the clips between in the stack). In a list of the same
@@ -462,7 +439,7 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
     std::vector<std::pair<const Layer*, size_t>> kept;
     const bool aligned = reuse && !changes.isRestacked();
     bool listed = false;
-    const auto keptAt = [&](const Layer& layer) -> const LayerPart* {
+    const auto keptAt = [&](const Layer& layer) -> size_t {
         if (!listed) {
             listed = true;
             if (aligned) {
@@ -481,12 +458,11 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
         const auto found = std::lower_bound(kept.begin(), kept.end(), &layer, [](const auto& entry, const Layer* key) {
             return std::less<const Layer*>()(entry.first, key);
         });
-        return found != kept.end() && found->first == &layer ? &signer->m_parts[found->second] : nullptr;
+        return found != kept.end() && found->first == &layer ? found->second : none;
     };
     // Layers inserted among those signed (a duplicate, a paste): each one
     // signed is found at once, and an inserted copy of a layer beside it
-    // takes that layer's part with its own lead.
-    constexpr size_t none = size_t(-1);
+    // takes that layer's text with its own lead.
     std::vector<size_t> signedAt;
     if (reuse && changes.isRestacked() && layers.size() > signer->m_layers.size()) {
         if (const std::optional<std::vector<size_t>> places = placesAfterInsertions(layers, signer->m_layers)) {
@@ -495,58 +471,64 @@ CompositionSignature::CompositionSignature(const Composition& composition, const
                 signedAt[(*places)[k]] = k;
         }
     }
-    const auto fits = [&](const LayerPart* part) {
-        return part && !part->capped
-            && writer.expansions() + part->expansions <= CompositionSignature::maximumNestedExpansions;
+    // Whether the part kept at `k` may be taken here: a part that met the
+    // cap, or would meet it now, is written afresh.
+    const auto fits = [&](size_t k) {
+        if (k == none)
+            return false;
+        const LayerPart& part = signer->m_parts[k];
+        return !part.capped && writer.expansions() + part.expansions <= CompositionSignature::maximumNestedExpansions;
     };
-    // The part of the inserted layer `i` made from a signed neighbour's.
-    const auto fromNeighbour = [&](size_t i) -> std::optional<LayerPart> {
+    // The text of the inserted layer `i` made from a signed neighbour's.
+    const auto fromNeighbour = [&](size_t i) -> std::optional<WrittenLayer> {
         for (const size_t j : {i + 1, i - 1}) {
             if (j >= layers.size() || signedAt[j] == none)
                 continue;
             const size_t k = signedAt[j];
-            const LayerPart& source = signer->m_parts[k];
-            if (!fits(&source))
+            if (!fits(k))
                 continue;
-            if (std::optional<QString> text = writer.derived(layers[i], signer->m_layers[k], source.text))
-                return LayerPart{std::move(*text), source.expansions, false};
+            if (std::optional<LayerText> text =
+                    SignatureWriter::derived(layers[i], signer->m_layers[k], (*signer->m_texts)[k]))
+                return WrittenLayer{std::move(*text), signer->m_parts[k].expansions, false};
         }
         return std::nullopt;
     };
     std::vector<LayerPart> parts;
     parts.reserve(layers.size());
-    auto texts = std::make_shared<std::vector<QString>>();
+    auto texts = std::make_shared<std::vector<LayerText>>();
     texts->reserve(layers.size());
     bool capped = false;
     // The next of the changed indices, when aligned.
     auto nextChanged = changes.indices.begin();
     for (size_t i = 0; i < layers.size(); ++i) {
-        const LayerPart* earlier = nullptr;
+        size_t earlier = none;
         const bool changed = nextChanged != changes.indices.end() && *nextChanged == i;
         if (changed)
             ++nextChanged;
         if (aligned && !changed)
-            earlier = &signer->m_parts[i];
+            earlier = i;
         else if (!signedAt.empty())
-            earlier = signedAt[i] == none ? nullptr : &signer->m_parts[signedAt[i]];
+            earlier = signedAt[i];
         else if (reuse)
             earlier = keptAt(layers[i]);
-        std::optional<LayerPart> copied;
-        if (!earlier && !signedAt.empty())
+        std::optional<WrittenLayer> copied;
+        if (earlier == none && !signedAt.empty())
             copied = fromNeighbour(i);
-        // A part that met the cap, or would meet it now, is written afresh.
         if (copied) {
             writer.countExpansions(copied->expansions);
-            parts.push_back(std::move(*copied));
+            parts.push_back(LayerPart{copied->expansions, false});
+            texts->push_back(std::move(copied->text));
         } else if (fits(earlier)) {
-            writer.countExpansions(earlier->expansions);
-            parts.push_back(*earlier);
+            const LayerPart& part = signer->m_parts[earlier];
+            writer.countExpansions(part.expansions);
+            parts.push_back(part);
+            texts->push_back((*signer->m_texts)[earlier]);
         } else {
             WrittenLayer written = writer.layer(layers[i]);
-            parts.push_back(LayerPart{std::move(written.text), written.expansions, written.capped});
+            parts.push_back(LayerPart{written.expansions, written.capped});
+            texts->push_back(std::move(written.text));
         }
         capped = capped || parts.back().capped;
-        texts->push_back(parts.back().text);
     }
     m_layers = std::move(texts);
     if (signer) {
@@ -582,8 +564,7 @@ std::optional<CompositionSignature> CompositionSignature::Signer::unchanged(cons
     writer.countExpansions(m_expansions);
     for (const size_t i : changes.indices) {
         const WrittenLayer written = writer.layer(layers[i]);
-        const LayerPart& earlier = m_parts[i];
-        if (written.capped || written.expansions != earlier.expansions || written.text != earlier.text)
+        if (written.capped || written.expansions != m_parts[i].expansions || !(written.text == (*m_texts)[i]))
             return std::nullopt;
     }
     return CompositionSignature(m_head, m_texts);
@@ -606,33 +587,34 @@ bool CompositionSignature::operator==(const CompositionSignature& other) const
 {
     if (m_head != other.m_head)
         return false;
-    if (m_layers == other.m_layers)
-        return true;
-    const std::vector<QString>& mine = *m_layers;
-    const std::vector<QString>& theirs = *other.m_layers;
-    if (mine.size() != theirs.size())
-        return false;
-    for (size_t i = 0; i < mine.size(); ++i) {
-        const QString& a = mine[i];
-        const QString& b = theirs[i];
-        // Parts kept by a signer are one string.
-        if (a.size() != b.size() || (a.constData() != b.constData() && a != b))
-            return false;
-    }
-    return true;
+    return m_layers == other.m_layers || *m_layers == *other.m_layers;
 }
 
 QString CompositionSignature::text() const
 {
+    // Each layer's lead written out as writeLayer would write it, then the
+    // rest of its text.
+    const auto leadLength = [](const LayerText& part) {
+        return 36 + 1 + qsizetype(std::strlen(enumCase(part.kind).rawValue)) + 4;
+    };
     qsizetype size = m_head.size();
-    for (const QString& part : *m_layers)
-        size += part.size() + 1;
+    for (const LayerText& part : *m_layers)
+        size += 1 + leadLength(part) + part.rest.size();
     QString text;
     text.reserve(size);
     text.append(m_head);
-    for (const QString& part : *m_layers) {
+    for (const LayerText& part : *m_layers) {
+        char id[36];
+        writeUuid(id, part.id);
         text.append(QLatin1Char('|'));
-        text.append(part);
+        text.append(QLatin1StringView(id, 36));
+        text.append(QLatin1Char(':'));
+        text.append(QLatin1StringView(enumCase(part.kind).rawValue));
+        text.append(QLatin1Char(':'));
+        text.append(part.isEnabled ? QLatin1Char('1') : QLatin1Char('0'));
+        text.append(QLatin1Char(':'));
+        text.append(part.isSolo ? QLatin1Char('1') : QLatin1Char('0'));
+        text.append(part.rest);
     }
     return text;
 }

@@ -33,11 +33,24 @@ public:
     // reads nothing else of it.
     CompositionSignature(const Composition& composition, const QMProject& project);
 
+    // What one layer of the composition adds: its lead (its identity and
+    // its own switches), kept as the fields it is written from, then the
+    // rest of its text. A copy of a layer, with an identifier of its own,
+    // shares the rest with it.
+    struct LayerText {
+        QUuid id;
+        LayerKind kind = LayerKind::video;
+        bool isEnabled = false;
+        bool isSolo = false;
+        QString rest;
+
+        bool operator==(const LayerText& other) const;
+    };
+
 private:
-    // What one layer of the composition adds, with the nested occurrences it
-    // expanded and whether it met the cap on them.
+    // How many nested occurrences a layer's text expanded, and whether it
+    // met the cap on them.
     struct LayerPart {
-        QString text;
         int expansions = 0;
         bool capped = false;
     };
@@ -70,11 +83,12 @@ public:
         ContentEndTracker m_contentEnd;
         std::vector<MediaAsset> m_assets;
         CowVector<Composition> m_compositions;
+        // The last signature's own parts: m_parts[i] for the text
+        // (*m_texts)[i] of m_layers[i]; how many nested occurrences they
+        // expanded, and whether any of them met the cap.
         std::vector<LayerPart> m_parts;
-        // The last signature's own parts, and how many nested occurrences
-        // they expanded; whether any of them met the cap.
         QString m_head;
-        std::shared_ptr<const std::vector<QString>> m_texts;
+        std::shared_ptr<const std::vector<LayerText>> m_texts;
         int m_expansions = 0;
         bool m_capped = false;
     };
@@ -87,11 +101,11 @@ public:
 
 private:
     CompositionSignature(const Composition& composition, const QMProject& project, Signer* signer);
-    CompositionSignature(QString head, std::shared_ptr<const std::vector<QString>> layers);
+    CompositionSignature(QString head, std::shared_ptr<const std::vector<LayerText>> layers);
 
     // The composition's own part, then one per layer: two signatures made
     // by one signer share the parts of unchanged layers, and compare them
     // at once; a signature given back unchanged shares the list itself.
     QString m_head;
-    std::shared_ptr<const std::vector<QString>> m_layers;
+    std::shared_ptr<const std::vector<LayerText>> m_layers;
 };

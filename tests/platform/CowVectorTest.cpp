@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -166,37 +167,79 @@ TEST(CowVector, InsertingManyAtOnceKeepsTheOthersShared)
 }
 
 // Copies of elements inserted in place give what inserting the same copies
-// as values gives, each copied once and changed before anything moves.
+// as values gives, each copied once and changed before anything moves; a
+// copy changed later changes alone, whatever else was copied with it.
 TEST(CowVector, InsertingCopiesInPlaceEqualsInsertingThemAsValues)
 {
-    CowVector<Counted> a;
-    for (const char* n : {"a", "b", "c", "d"})
-        a.push_back(Counted(QString::fromLatin1(n)));
-    CowVector<Counted> b = a;
-    const CowVector<Counted> before = a;
-    // (insert at, copy of): out of order, two at one index, one past the end.
-    const std::vector<std::pair<size_t, size_t>> copies{{3, 1}, {0, 3}, {3, 0}, {4, 2}, {9, 0}};
-    std::vector<std::pair<size_t, Counted>> values;
-    for (size_t k = 0; k < copies.size(); ++k) {
-        Counted copy = a[copies[k].second];
-        copy.name += QString::number(k);
-        values.emplace_back(copies[k].first, std::move(copy));
+    const size_t part = CowVector<Counted>::partSize;
+    // A copy of every element beside it, bottom first or top first, across
+    // several parts.
+    const auto everyElement = [&](bool bottomFirst) {
+        std::vector<std::pair<size_t, size_t>> copies;
+        for (size_t i = 0; i < 2 * part + 5; ++i)
+            copies.emplace_back(i, i);
+        if (bottomFirst)
+            std::reverse(copies.begin(), copies.end());
+        return copies;
+    };
+    struct Case {
+        const char* what;
+        size_t length;
+        // (insert at, copy of)
+        std::vector<std::pair<size_t, size_t>> copies;
+    };
+    const Case cases[] = {
+        {"out of order, two at one index, one past the end", 4, {{3, 1}, {0, 3}, {3, 0}, {4, 2}, {9, 0}}},
+        {"every element, bottom first", 2 * part + 5, everyElement(true)},
+        {"every element, top first", 2 * part + 5, everyElement(false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CowVector<Counted> a;
+        for (size_t i = 0; i < c.length; ++i)
+            a.push_back(Counted(QString::number(i)));
+        CowVector<Counted> b = a;
+        const CowVector<Counted> before = a;
+        std::vector<std::pair<size_t, Counted>> values;
+        for (size_t k = 0; k < c.copies.size(); ++k) {
+            Counted copy = a[c.copies[k].second];
+            copy.name += QLatin1Char('.') + QString::number(k);
+            values.emplace_back(c.copies[k].first, std::move(copy));
+        }
+        b.insertAll(std::move(values));
+        Counted::copies = 0;
+        std::vector<size_t> changed;
+        a.insertCopies(c.copies, [&](size_t k, Counted& copy) {
+            changed.push_back(k);
+            copy.name += QLatin1Char('.') + QString::number(k);
+        });
+        EXPECT_EQ(Counted::copies, int(c.copies.size()));
+        std::vector<size_t> inOrder(c.copies.size());
+        std::iota(inOrder.begin(), inOrder.end(), size_t(0));
+        EXPECT_EQ(changed, inOrder);
+        const auto sameNames = [](const CowVector<Counted>& x, const CowVector<Counted>& y) {
+            ASSERT_EQ(x.size(), y.size());
+            for (size_t i = 0; i < x.size(); ++i)
+                EXPECT_EQ(x[i].name, y[i].name) << i;
+        };
+        sameNames(a, b);
+        // The elements already there are not cloned.
+        EXPECT_TRUE(placesAfterInsertions(a, before));
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(before[i].name, QString::number(i));
+        // Every copy changed in turn changes alone, and the lists that held
+        // it keep it as it was.
+        const CowVector<Counted> aCopied = a;
+        const CowVector<Counted> bCopied = b;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (!a[i].name.contains(QLatin1Char('.')))
+                continue;
+            a.mutableAt(i).name += QLatin1Char('!');
+            b.mutableAt(i).name += QLatin1Char('!');
+            sameNames(aCopied, bCopied);
+        }
+        sameNames(a, b);
     }
-    b.insertAll(std::move(values));
-    Counted::copies = 0;
-    std::vector<size_t> changed;
-    a.insertCopies(copies, [&](size_t k, Counted& copy) {
-        changed.push_back(k);
-        copy.name += QString::number(k);
-    });
-    EXPECT_EQ(Counted::copies, int(copies.size()));
-    EXPECT_EQ(changed, (std::vector<size_t>{0, 1, 2, 3, 4}));
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i)
-        EXPECT_EQ(a[i].name, b[i].name) << i;
-    EXPECT_EQ(&a[1], &before[0]);
-    for (size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ(before[i].name, QString(QChar(char16_t(u'a' + i))));
 }
 
 // A list long enough to span several shared parts: every edit gives what a

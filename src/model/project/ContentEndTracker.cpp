@@ -7,6 +7,20 @@
 
 namespace {
 
+// The last end any tracker of this thread found, with the list it was found
+// for: the trackers that follow one composition (the playback's and the
+// timeline's) are asked about the same list after each edit, and the first
+// of them answers for the others. One list is kept, no more.
+struct SharedEnd {
+    CowVector<Layer> list;
+    QMTime end;
+    size_t endIndex = 0;
+    // Whether `endIndex` names the first layer with the end (not so for an
+    // empty list).
+    bool located = false;
+};
+thread_local SharedEnd lastEnd;
+
 // The latest of `ends`, the first of equal ones in stacking order, as
 // Composition::contentEnd finds it.
 template <class Ends>
@@ -27,6 +41,19 @@ QMTime latestOf(const Ends& ends)
 QMTime ContentEndTracker::contentEnd(const CowVector<Layer>& layers)
 {
     m_visited = 0;
+    if (!layers.empty() && layers.sharesStorage(lastEnd.list)) {
+        m_list = lastEnd.located ? layers : CowVector<Layer>();
+        m_end = lastEnd.end;
+        m_endIndex = lastEnd.endIndex;
+        return lastEnd.end;
+    }
+    const QMTime end = findEnd(layers);
+    lastEnd = {layers, end, m_endIndex, !m_list.empty()};
+    return end;
+}
+
+QMTime ContentEndTracker::findEnd(const CowVector<Layer>& layers)
+{
     if (!m_list.empty() && layers.size() > m_list.size()) {
         if (const std::optional<std::vector<size_t>> places = placesAfterInsertions(layers, m_list)) {
             // The end kept, unless an inserted layer ends later, or as late

@@ -6,7 +6,8 @@
 // list reads only the parts it does not share with the version before, so
 // that after an edit of a few layers finding the end costs the parts of the
 // list the edit changed, not a visit to every layer; after layers were
-// only inserted, it costs those.
+// only inserted, it costs those. A list another tracker of the same thread
+// was asked about last costs nothing.
 
 #include "model/layer/Layer.h"
 #include "platform/value/CowVector.h"
@@ -22,6 +23,9 @@ public:
     size_t lastVisited() const { return m_visited; }
 
 private:
+    // The end of `layers` worked out from what this tracker kept.
+    QMTime findEnd(const CowVector<Layer>& layers);
+
     // The latest end of each part of the list.
     PartValues<Layer, QMTime> m_partEnds;
     // The list last asked about, its end and the first layer with it: a

@@ -13,15 +13,13 @@
 namespace {
 
 // Where each layer is, by identifier: the first layer with it, as indexOf
-// finds.
+// finds (entered last, from the bottom up, in one lookup a layer).
 QHash<QUuid, size_t> indicesByID(const CowVector<Layer>& layers)
 {
     QHash<QUuid, size_t> indices;
     indices.reserve(qsizetype(layers.size()));
-    for (size_t i = 0; i < layers.size(); ++i) {
-        if (!indices.contains(layers[i].id))
-            indices.insert(layers[i].id, i);
-    }
+    for (size_t i = layers.size(); i-- > 0;)
+        indices.insert(layers[i].id, i);
     return indices;
 }
 
@@ -30,17 +28,25 @@ QHash<QUuid, size_t> indicesByID(const CowVector<Layer>& layers)
 std::vector<QUuid> Composition::duplicateLayers(const std::vector<QUuid>& ids)
 {
     // Bottom-most first (the order in which the copies are named, and in
-    // sequence mode placed), as found before anything moves.
+    // sequence mode placed), as found before anything moves; a layer listed
+    // twice is copied twice. Counted by place rather than sorted.
     QHash<QUuid, size_t> indexByID = indicesByID(layers);
-    std::vector<std::pair<size_t, QUuid>> order;
-    order.reserve(ids.size());
+    std::vector<quint32> listed(layers.size(), 0);
+    size_t count = 0;
     for (const QUuid& id : ids) {
-        if (const auto found = indexByID.constFind(id); found != indexByID.cend())
-            order.emplace_back(*found, id);
+        if (const auto found = indexByID.constFind(id); found != indexByID.cend()) {
+            ++listed[*found];
+            ++count;
+        }
     }
-    if (order.empty())
+    if (count == 0)
         return {};
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::pair<size_t, QUuid>> order;
+    order.reserve(count);
+    for (size_t i = layers.size(); i-- > 0;) {
+        for (quint32 n = 0; n < listed[i]; ++n)
+            order.emplace_back(i, layers[i].id);
+    }
     // Clips are copied from a stack in sequence order, as placing each
     // copy leaves it.
     if (isSequence()) {
@@ -53,7 +59,7 @@ std::vector<QUuid> Composition::duplicateLayers(const std::vector<QUuid>& ids)
     made.reserve(order.size());
     const auto renew = [&](Layer& copy) {
         copy.id = freshID();
-        copy.name = names.take(copy.name);
+        copy.name = names.takeForCopy(copy.name);
         copy.isSolo = false;
         made.push_back(copy.id);
     };
@@ -61,10 +67,8 @@ std::vector<QUuid> Composition::duplicateLayers(const std::vector<QUuid>& ids)
         // Each copy goes in beside its original, made where it stays.
         std::vector<std::pair<size_t, size_t>> copies;
         copies.reserve(order.size());
-        for (const auto& [unused, id] : order) {
-            const size_t index = indexByID.value(id);
+        for (const auto& [index, unused] : order)
             copies.emplace_back(index, index);
-        }
         layers.insertCopies(copies, [&](size_t, Layer& copy) { renew(copy); });
         return made;
     }

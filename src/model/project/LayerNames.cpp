@@ -4,6 +4,7 @@
 #include "platform/text/CanonicalText.h"
 
 #include <QLatin1StringView>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -25,29 +26,42 @@ QString LayerNames::take(const QString& base)
     m_taken.insert(canonicalBase);
     if (m_taken.size() != before)
         return base;
+    return numbered(base, canonicalBase);
+}
+
+QString LayerNames::takeForCopy(const QString& name)
+{
+    return numbered(name, canonicalText(name));
+}
+
+QString LayerNames::numbered(const QString& base, const QString& canonicalBase)
+{
     // Names are only ever added, so the first free number never goes down.
     // A base numbered once is not noted (most are, when every layer is
     // duplicated): its next numbering starts from 2 again and notes it.
     const auto noted = m_firstFree.find(canonicalBase);
     qint64 n = noted != m_firstFree.end() ? *noted : 2;
-    // The numbers are written into one string, made once.
-    QString numbered;
-    numbered.reserve(canonicalBase.size() + 21);
-    numbered.append(canonicalBase);
-    numbered.append(QLatin1Char(' '));
-    const qsizetype prefix = numbered.size();
+    // Each numbered name is written into one buffer and made a string to
+    // be taken in one lookup; a name found taken is let go.
+    QVarLengthArray<QChar, 64> text;
+    text.append(canonicalBase.constData(), canonicalBase.size());
+    text.append(QLatin1Char(' '));
+    const qsizetype prefix = text.size();
+    QString name;
     for (;; ++n) {
         char digits[24];
         const auto written = std::to_chars(digits, digits + sizeof digits, n);
-        numbered.truncate(prefix);
-        numbered.append(QLatin1StringView(digits, written.ptr - digits));
+        text.resize(prefix);
+        for (const char* d = digits; d != written.ptr; ++d)
+            text.append(QLatin1Char(*d));
+        name = QString(text.constData(), text.size());
         const qsizetype count = m_taken.size();
-        m_taken.insert(numbered);
+        m_taken.insert(name);
         if (m_taken.size() != count)
             break;
     }
     // Most bases are already in their canonical form.
-    const QString given = base == canonicalBase ? numbered : base + QLatin1Char(' ') + QString::number(n);
+    const QString given = base == canonicalBase ? name : base + QLatin1Char(' ') + QString::number(n);
     if (noted != m_firstFree.end())
         *noted = n + 1;
     else if (n > 2)

@@ -20,8 +20,14 @@ public:
     // `base`, or `base` followed by a space and the first free number from
     // 2; taken from then on.
     QString take(const QString& base);
+    // What take(name) gives for the name of a layer of the composition,
+    // which is taken: the name numbered, for one lookup fewer.
+    QString takeForCopy(const QString& name);
 
 private:
+    // `base` numbered with the first free number, taken.
+    QString numbered(const QString& base, const QString& canonicalBase);
+
     // Canonical forms, so that names differing only in how their characters
     // are composed are one name.
     QSet<QString> m_taken;

@@ -439,15 +439,24 @@ public:
     // (index to insert at, index of the element copied), and `change(k,
     // copy)` edits the copy made for copies[k], in the order listed, before
     // anything moves. Each copy is made in its own place and never moved.
+    // The copies are made in blocks of at most partSize, one allocation a
+    // block rather than one a copy; a block is let go with the last of its
+    // copies, and a copy that a block shares is cloned before it changes.
     template <class Change>
     void insertCopies(const std::vector<std::pair<size_t, size_t>>& copies, Change change)
     {
         std::vector<std::pair<size_t, Slot>> inserted;
         inserted.reserve(copies.size());
+        std::shared_ptr<std::vector<T>> block;
         for (size_t k = 0; k < copies.size(); ++k) {
-            Slot slot = std::make_shared<T>(std::as_const(at(copies[k].second)));
-            change(k, *slot);
-            inserted.emplace_back(std::min(copies[k].first, size()), std::move(slot));
+            if (k % partSize == 0) {
+                block = std::make_shared<std::vector<T>>();
+                // Never grown past this, so that no copy moves.
+                block->reserve(std::min(partSize, copies.size() - k));
+            }
+            T& copy = block->emplace_back(std::as_const(at(copies[k].second)));
+            change(k, copy);
+            inserted.emplace_back(std::min(copies[k].first, size()), Slot(block, &copy));
         }
         insertSlots(std::move(inserted));
     }
@@ -542,8 +551,14 @@ private:
     {
         if (inserted.empty())
             return;
-        std::stable_sort(inserted.begin(), inserted.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Copies of many elements come bottom first (their indices falling)
+        // or top first: neither needs sorting by moving every slot around.
+        const auto byIndex = [](const auto& a, const auto& b) { return a.first < b.first; };
+        const auto notFalling = [](const auto& a, const auto& b) { return a.first <= b.first; };
+        if (std::adjacent_find(inserted.begin(), inserted.end(), notFalling) == inserted.end())
+            std::reverse(inserted.begin(), inserted.end());
+        else if (!std::is_sorted(inserted.begin(), inserted.end(), byIndex))
+            std::stable_sort(inserted.begin(), inserted.end(), byIndex);
         rewriteFrom(inserted.front().first, [&](Slots& tail, size_t start) {
             Slots merged;
             merged.reserve(tail.size() + inserted.size());

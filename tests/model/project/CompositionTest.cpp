@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -361,6 +362,11 @@ TEST(Composition, UniqueLayerName)
         EXPECT_EQ(named(k.names).uniqueLayerName(QString::fromUtf8(k.base)), QString::fromUtf8(k.expected)) << k.base;
         // The names chosen many at a time follow the same rule.
         EXPECT_EQ(LayerNames(named(k.names)).take(QString::fromUtf8(k.base)), QString::fromUtf8(k.expected)) << k.base;
+        // So do those for copies, whose names are taken.
+        if (std::strcmp(k.base, k.expected) != 0) {
+            EXPECT_EQ(LayerNames(named(k.names)).takeForCopy(QString::fromUtf8(k.base)), QString::fromUtf8(k.expected))
+                << k.base;
+        }
     }
 }
 

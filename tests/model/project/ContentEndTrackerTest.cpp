@@ -45,12 +45,22 @@ TEST(ContentEndTrackerTest, FollowsTheLayersThroughTheirEdits)
         {"the latest removed", [](CowVector<Layer>& l) { l.erase(1); }},
         {"every layer removed", [](CowVector<Layer>& l) { l.clear(); }},
     };
-    ContentEndTracker tracker;
+    // Two trackers of the same layers, asked in turn first: the one asked
+    // second takes the first one's answer, and goes on from it.
+    ContentEndTracker trackers[2];
+    bool odd = false;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         step.edit(composition.layers);
-        EXPECT_TRUE(QMTime::compareExact(tracker.contentEnd(composition.layers), composition.contentEnd()) == 0)
-            << tracker.contentEnd(composition.layers).seconds() << " against " << composition.contentEnd().seconds();
+        const QMTime fresh = composition.contentEnd();
+        for (ContentEndTracker* tracker : {&trackers[odd], &trackers[!odd]}) {
+            const QMTime end = tracker->contentEnd(composition.layers);
+            EXPECT_TRUE(QMTime::compareExact(end, fresh) == 0) << end.seconds() << " against " << fresh.seconds();
+        }
+        if (!composition.layers.empty()) {
+            EXPECT_EQ(trackers[!odd].lastVisited(), size_t(0));
+        }
+        odd = !odd;
     }
 }
 
