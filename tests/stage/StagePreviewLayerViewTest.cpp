@@ -302,10 +302,12 @@ struct StagePreviewLayerViewProbe {
 
 namespace {
 
-// What `view` paints of its scene into a transparent picture of `size`.
-QImage painted(const StagePreviewLayerView& view, QSize size)
+// What `view` paints of its scene into a transparent picture of `size`
+// (black where the picture has no alpha, as a window's may not).
+QImage painted(const StagePreviewLayerView& view, QSize size,
+               QImage::Format format = QImage::Format_ARGB32_Premultiplied)
 {
-    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+    QImage drawn(size, format);
     drawn.fill(Qt::transparent);
     QPainter painter(&drawn);
     view.paintScene(painter, QSizeF(size));
@@ -403,12 +405,14 @@ TEST(StagePreviewLayerViewTest, FlattenedRunsPaintWhatAFreshViewPaints)
         for (const auto& step : steps) {
             step.change();
             view.apply(scene, zoom);
-            const QImage kept = painted(view, QSize(200, 100));
-            EXPECT_EQ(view.flattenings(), step.flattenings) << step.what;
             StagePreviewLayerView fresh;
             fresh.apply(scene, zoom);
-            EXPECT_LE(stagetest::differences(kept, painted(fresh, QSize(200, 100))).largest, 2)
-                << step.what << (background ? "" : " transparent");
+            for (const QImage::Format device : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+                const QImage kept = painted(view, QSize(200, 100), device);
+                EXPECT_LE(stagetest::differences(kept, painted(fresh, QSize(200, 100), device)).largest, 2)
+                    << step.what << (background ? "" : " transparent") << " device format " << int(device);
+            }
+            EXPECT_EQ(view.flattenings(), step.flattenings) << step.what;
             EXPECT_LE(view.keptBytes(), StageSceneBuilder::viewerBudget);
         }
     }

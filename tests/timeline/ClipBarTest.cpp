@@ -130,6 +130,51 @@ TEST(ClipDragTargetsTest, TheMovingGroupAndTheTargets)
     EXPECT_EQ(targets, want);
 }
 
+// The targets kept in order of time snap as the walk over the list does,
+// the first listed winning every tie: many targets at one time (the edges
+// of layers that start together), two as near on either side, several
+// timescales, every zoom and reach, and no targets at all.
+TEST(ClipDragTargetsTest, TargetsKeptInOrderSnapAsTheListDoes)
+{
+    using Kind = TimelineMetrics::SnapTarget::Kind;
+    std::vector<TimelineMetrics::SnapTarget> targets{
+        {seconds(3), Kind::end}, {QMTime::zero, Kind::start}, {seconds(2.5), Kind::playhead}};
+    for (int i = 0; i < 40; ++i) {
+        const Kind kind = i % 2 ? Kind::layerEdge : Kind::marker;
+        targets.push_back({i % 3 ? seconds(1) : seconds(2), kind});
+        targets.push_back({QMTime(1001 * i, 30000), kind});
+        targets.push_back({QMTime(qint64(i) * 7, 24), Kind::workArea});
+    }
+    // 4.4 s and 4.6 s lie as far from 4.5 s.
+    targets.push_back({seconds(4.6), Kind::marker});
+    targets.push_back({seconds(4.4), Kind::layerEdge});
+    const std::vector<TimelineMetrics::SnapTarget> none;
+    const std::vector<TimelineMetrics::SnapTarget>* const lists[] = {&targets, &none};
+    for (const auto* list : lists) {
+        const ClipDragTargets::SnapTargetIndex index(*list);
+        EXPECT_EQ(index.targets(), *list);
+        for (const double zoom : {0.0, 2.0, 35.0, 90.0, 1000.0, 3000.0}) {
+            TimelineMetrics metrics;
+            metrics.pixelsPerSecond = zoom;
+            metrics.frameRate = FrameRate::fps30;
+            for (const double reach : {TimelineMetrics::snapThreshold, 0.0, 50.0}) {
+                for (int step = -20; step < 520; ++step) {
+                    const QMTime time = step % 5 == 0 ? QMTime(step, 100) : QMTime::fromSeconds(step * 0.0137);
+                    for (const bool enabled : {true, false}) {
+                        EXPECT_EQ(index.snap(metrics, time, enabled, reach), metrics.snap(time, *list, enabled, reach))
+                            << "zoom " << zoom << " reach " << reach << " at " << time.seconds() << " of "
+                            << list->size();
+                    }
+                }
+            }
+            const auto edges = [&](const auto& with) {
+                return ClipDragTargets::snapEitherEdge(metrics, with, true, seconds(1), seconds(3), seconds(0.49));
+            };
+            EXPECT_EQ(edges(index), edges(*list)) << zoom;
+        }
+    }
+}
+
 TEST(ClipDragTargetsTest, EitherEdgeSnapsTheNearerFirstTheStartOnATie)
 {
     TimelineMetrics metrics;

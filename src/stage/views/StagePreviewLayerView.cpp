@@ -478,7 +478,12 @@ void StagePreviewLayerView::flatten(const QSizeF& size, double ratio) const
         return;
     const size_t count = m_layers.size();
     const size_t belowEnd = std::min(count, m_belowCount);
-    m_below = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    // Over an opaque background the run beneath is opaque throughout: kept
+    // without alpha, it is laid onto a window's picture (which has none
+    // either) by a plain copy of rows, where one with alpha goes through
+    // the painter's blending of spans (handed out to its threads).
+    const bool opaque = m_backgroundColor && m_backgroundColor->alpha >= 1;
+    m_below = QImage(pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     m_below.setDevicePixelRatio(ratio);
     clearPicture(m_below, size);
     {

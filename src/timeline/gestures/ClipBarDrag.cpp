@@ -59,7 +59,7 @@ void ClipBarDrag::begin(double pressX)
         if (const Layer* layer = composition.layer(id))
             m_originStarts.insert(id, layer->timeRange.start);
     }
-    m_targets = ClipDragTargets::snapTargets(composition, m_moving);
+    m_targets = ClipDragTargets::SnapTargetIndex(ClipDragTargets::snapTargets(composition, m_moving));
     m_context.document().beginInteraction();
 }
 
@@ -75,7 +75,7 @@ void ClipBarDrag::step(const QPointF& translation)
     const TimelineMetrics metrics = m_state.metrics();
     const QMTime delta = metrics.timeDelta(translation.x());
     const std::vector<QUuid>& moving = m_moving;
-    const std::vector<TimelineMetrics::SnapTarget>& targets = m_targets;
+    const ClipDragTargets::SnapTargetIndex& targets = m_targets;
     const bool snapping = m_context.editor().timelineView().isSnappingEnabled();
     const auto report = [&](const TimelineMetrics::SnapResult& result) {
         m_state.setSnapGuideTime(result.target ? std::optional<QMTime>(result.target->time) : std::nullopt);
@@ -85,7 +85,7 @@ void ClipBarDrag::step(const QPointF& translation)
     if (*m_mode == DragMode::trimStart || *m_mode == DragMode::trimEnd) {
         const bool start = *m_mode == DragMode::trimStart;
         const TimelineMetrics::SnapResult result =
-            metrics.snap((start ? m_originStart : m_originEnd) + delta, targets, snapping);
+            targets.snap(metrics, (start ? m_originStart : m_originEnd) + delta, snapping);
         report(result);
         if (start)
             document.trimLayerStartInteractively(m_clipID, result.time);

@@ -14,6 +14,7 @@
 
 #include "model/animation/QMTime.h"
 #include "timeline/track/ClipBarGeometry.h"
+#include "timeline/track/ClipDragTargets.h"
 #include "ui/state/TimelineMetrics.h"
 
 #include <QHash>
@@ -58,7 +59,8 @@ private:
     QMTime m_originEnd;
     QHash<QUuid, QMTime> m_originStarts;
     std::optional<size_t> m_originTrackIndex;
-    // The clips the drag moves and what it snaps to.
+    // The clips the drag moves and what it snaps to (in order of time, so
+    // that a step's snap does not walk every layer's edges).
     std::vector<QUuid> m_moving;
-    std::vector<TimelineMetrics::SnapTarget> m_targets;
+    ClipDragTargets::SnapTargetIndex m_targets;
 };
