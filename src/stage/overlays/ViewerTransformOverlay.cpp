@@ -91,7 +91,7 @@ const std::vector<SelectionBox>& ViewerTransformOverlay::currentBoxes() const
     // view), from the same inputs.
     BoxInputs inputs = boxInputs();
     if (!m_built || !(m_built->first == inputs))
-        m_built.emplace(std::move(inputs), std::make_shared<const std::vector<SelectionBox>>(buildBoxes()));
+        m_built.emplace(std::move(inputs), buildBoxes());
     return *m_built->second;
 }
 
@@ -154,12 +154,12 @@ bool ViewerTransformOverlay::sameAsPainted() const
     return m_paintedBoxes.get() == &boxes || *m_paintedBoxes == boxes;
 }
 
-std::vector<SelectionBox> ViewerTransformOverlay::buildBoxes() const
+std::shared_ptr<const std::vector<SelectionBox>> ViewerTransformOverlay::buildBoxes() const
 {
     const Composition live = m_session.liveComposition();
     const QMProject& project = m_context.document().project();
     const bool handles = m_context.editor().stageView().showsTransformHandles();
-    return m_boxBuilder.build(selectedLayers(live), live, project, m_session.time, m_session.geometry, handles);
+    return m_boxBuilder.buildShared(selectedLayers(live), live, project, m_session.time, m_session.geometry, handles);
 }
 
 void ViewerTransformOverlay::recordBoxes(const std::vector<SelectionBox>& boxes) const
@@ -267,7 +267,7 @@ void ViewerTransformOverlay::paintEvent(QPaintEvent* event)
     const QRectF area(event->rect());
     if (boxes.size() > mostBoxPictures) {
         m_boxPictures.clear();
-        m_manyBoxes.paint(painter, boxes, area, size(), devicePixelRatioF(), m_boxMarks);
+        m_manyBoxes.paint(painter, m_paintedBoxes, area, size(), devicePixelRatioF(), m_boxMarks);
     } else {
         std::vector<QRect> bounds;
         bounds.reserve(boxes.size());
@@ -275,7 +275,7 @@ void ViewerTransformOverlay::paintEvent(QPaintEvent* event)
             bounds.push_back(box.paintedBounds().toAlignedRect());
         if (!KeptPictures<SelectionBox>::usable(painter, devicePixelRatioF(), size(), bounds)) {
             m_boxPictures.clear();
-            m_manyBoxes.paint(painter, boxes, area, size(), devicePixelRatioF(), m_boxMarks);
+            m_manyBoxes.paint(painter, m_paintedBoxes, area, size(), devicePixelRatioF(), m_boxMarks);
         } else {
             m_manyBoxes.clear();
             m_boxPictures.paintParts(

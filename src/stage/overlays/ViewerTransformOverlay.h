@@ -95,7 +95,7 @@ private:
     enum class Press { none, canvas, drag, absorbed };
 
     BoxHit hitBoxes(const QPointF& point) const;
-    std::vector<SelectionBox> buildBoxes() const;
+    std::shared_ptr<const std::vector<SelectionBox>> buildBoxes() const;
     // Leaves the traces of painted boxes the self-test reads.
     void recordBoxes(const std::vector<SelectionBox>& boxes) const;
     // Everything the boxes are built from, a drag's held values included;
