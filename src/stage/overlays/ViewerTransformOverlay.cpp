@@ -136,7 +136,8 @@ std::vector<const Layer*> ViewerTransformOverlay::selectedLayers(const Compositi
         return layer.isActive(m_session.time) && layer.isVisual() && !layer.isLocked && cropping != layer.id
             && typing != layer.id;
     };
-    for (const size_t index : m_selectedPlaces.find(composition, selected, getsBox))
+    for (const size_t index :
+         m_selectedPlaces.find(composition, selected, getsBox, {m_session.time, cropping, typing}))
         layers.push_back(&composition.layers[index]);
     return layers;
 }

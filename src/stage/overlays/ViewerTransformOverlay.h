@@ -35,6 +35,7 @@
 
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -133,7 +134,7 @@ private:
     StageInteraction& m_interaction;
     StageDragSession m_session;
     // Finds the selected layers without reading the others.
-    mutable SelectedLayerPlaces m_selectedPlaces;
+    mutable SelectedLayerPlaces<std::tuple<QMTime, std::optional<QUuid>, std::optional<QUuid>>> m_selectedPlaces;
     Press m_press = Press::none;
     // A right press cancelled the left button's press or drag: the context
     // menu the platform sends for that right press is not opened.
