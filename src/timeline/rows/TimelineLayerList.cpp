@@ -271,10 +271,18 @@ void TimelineLayerList::ensureTops()
     // of the blocks still out stays while they are). Mostly they are few (the rows shown lately): each layer's
     // identifier is then compared with them rather than hashed, as thousands of layers are read when those rows'
     // layers lie far down the list.
+    // One that holds nothing a fresh one would not (no rename under way, no
+    // hover) goes at once: it is made again when its layer's block is.
     std::vector<QUuid> unseen;
-    for (auto it = m_transients.keyBegin(); it != m_transients.keyEnd(); ++it) {
-        if (!m_blocks.contains(*it))
-            unseen.push_back(*it);
+    for (auto it = m_transients.begin(); it != m_transients.end();) {
+        if (m_blocks.contains(it.key())) {
+            ++it;
+        } else if (!it.value()->isRenaming && !it.value()->isHovering) {
+            it = m_transients.erase(it);
+        } else {
+            unseen.push_back(it.key());
+            ++it;
+        }
     }
     constexpr size_t mostCompared = 32;
     if (unseen.size() > mostCompared) {
