@@ -44,6 +44,9 @@ public:
             return places;
         }
         if (m_pass && m_pass->condition == condition && m_pass->selection == selected) {
+            // An equal selection made anew (Select All again) is then told
+            // equal at once the next time.
+            m_pass->selection = selected;
             if (m_pass->layers.sharesStorage(layers))
                 return m_pass->places;
             if (std::optional<std::vector<size_t>> moved = afterInsertions(layers, selected, draws)) {
