@@ -168,7 +168,7 @@ const std::vector<QMTime>& TimelineLayerListHeader::stops()
     bool recount = changes.isRestacked() || !sameSelection;
     m_layerTimes.resize(layers.size());
     const auto update = [&](size_t i) {
-        std::shared_ptr<const Layer> layer = layers.sharedAt(i);
+        const Layer* layer = &layers[i];
         LayerTimes& entry = m_layerTimes[i];
         if (entry.layer == layer)
             return;
@@ -176,7 +176,7 @@ const std::vector<QMTime>& TimelineLayerListHeader::stops()
             count(entry.times, -1);
         entry.known = chosen(*layer);
         entry.times = entry.known ? keyframeTimes(*layer) : std::vector<QMTime>{};
-        entry.layer = std::move(layer);
+        entry.layer = layer;
         if (!recount && isCandidate(entry))
             count(entry.times, 1);
     };
@@ -193,7 +193,7 @@ const std::vector<QMTime>& TimelineLayerListHeader::stops()
         std::vector<size_t> unmet;
         size_t next = 0;
         for (size_t i = 0; i < layers.size(); ++i) {
-            if (next < earlier.size() && earlier[next].layer.get() == &layers[i])
+            if (next < earlier.size() && earlier[next].layer == &layers[i])
                 m_layerTimes[i] = std::move(earlier[next++]);
             else
                 unmet.push_back(i);
@@ -204,7 +204,7 @@ const std::vector<QMTime>& TimelineLayerListHeader::stops()
             before.reserve(earlier.size() - next);
             for (size_t j = next; j < earlier.size(); ++j) {
                 if (earlier[j].layer)
-                    before.emplace(earlier[j].layer.get(), &earlier[j]);
+                    before.emplace(earlier[j].layer, &earlier[j]);
             }
         }
         for (const size_t i : unmet) {
