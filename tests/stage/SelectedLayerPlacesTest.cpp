@@ -7,18 +7,28 @@
 
 using namespace stageoverlay;
 
+namespace {
+
+// `count` solids one beside the other, every `lockedEvery`th locked.
+Composition solidsLockedEvery(int count, int lockedEvery)
+{
+    std::vector<Layer> layers;
+    for (int i = 0; i < count; ++i) {
+        Layer layer = solid(10 + i, 20, 30, 30, QStringLiteral("L%1").arg(i));
+        layer.isLocked = i % lockedEvery == 0;
+        layers.push_back(layer);
+    }
+    return fixtures::compositionOf(QMSize(400, 300), layers);
+}
+
+} // namespace
+
 // Few selected layers or many, the places found are those a plain pass
 // gives: the selected layers the overlay draws, top first; again after
 // layers were added above and between them.
 TEST(SelectedLayerPlacesTest, FewOrManySelectedFindTheLayersAPlainPassFinds)
 {
-    std::vector<Layer> layers;
-    for (int i = 0; i < 200; ++i) {
-        Layer layer = solid(10 + i, 20, 30, 30, QStringLiteral("L%1").arg(i));
-        layer.isLocked = i % 7 == 0;
-        layers.push_back(layer);
-    }
-    Composition composition = fixtures::compositionOf(QMSize(400, 300), layers);
+    Composition composition = solidsLockedEvery(200, 7);
     const auto draws = [](const Layer& layer) { return !layer.isLocked; };
     const auto plain = [&](const Composition& c, const QSet<QUuid>& selected) {
         std::vector<size_t> places;
@@ -54,13 +64,7 @@ TEST(SelectedLayerPlacesTest, FewOrManySelectedFindTheLayersAPlainPassFinds)
 // went back, they are those a plain pass gives.
 TEST(SelectedLayerPlacesTest, KeptPlacesAfterInsertionsAreThoseAPlainPassFinds)
 {
-    std::vector<Layer> made;
-    for (int i = 0; i < 120; ++i) {
-        Layer layer = solid(10 + i, 20, 30, 30, QStringLiteral("L%1").arg(i));
-        layer.isLocked = i % 5 == 0;
-        made.push_back(layer);
-    }
-    Composition composition = fixtures::compositionOf(QMSize(400, 300), made);
+    Composition composition = solidsLockedEvery(120, 5);
     QSet<QUuid> selected;
     for (size_t i = 0; i < composition.layers.size(); i += 2)
         selected.insert(composition.layers[i].id);
