@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 using namespace stageoverlay;
 
 namespace {
@@ -62,4 +65,57 @@ TEST(SelectionBoxBuilderTest, KeptBoxesEqualAFreshBuildAfterEachEdit)
     check("another time", 6);
     composition.layers.erase(2);
     check("one removed", 1);
+}
+
+// A shared build gives the very list it gave last while the layers are the
+// very values it was given (copies added beside them, not among them), and
+// otherwise a list equal to a fresh build's.
+TEST(SelectionBoxBuilderTest, SharedBoxesStayTheSameListWhileTheirLayersStay)
+{
+    QMProject project =
+        projectWith({solid(100, 100, 40, 40, QStringLiteral("a")), solid(200, 150, 60, 20, QStringLiteral("b")),
+                     solid(300, 200, 20, 80, QStringLiteral("c"))});
+    Composition& composition = project.compositions.mutableAt(0);
+    const ViewerGeometry geometry(compositionSize, compositionSize, 1);
+    QMTime time = QMTime::zero;
+    SelectionBoxBuilder kept;
+    // The boxes of the original layers (the first three made), wherever they are.
+    std::vector<QUuid> originals;
+    for (const Layer& layer : composition.layers)
+        originals.push_back(layer.id);
+    const auto shown = [&] {
+        std::vector<const Layer*> layers;
+        for (const Layer& layer : composition.layers) {
+            if (std::find(originals.begin(), originals.end(), layer.id) != originals.end())
+                layers.push_back(&layer);
+        }
+        return layers;
+    };
+    std::shared_ptr<const std::vector<SelectionBox>> last;
+    const auto check = [&](const char* step, bool sameList) {
+        const std::vector<const Layer*> layers = shown();
+        const std::shared_ptr<const std::vector<SelectionBox>> boxes =
+            kept.buildShared(layers, composition, project, time, geometry, true);
+        SelectionBoxBuilder fresh;
+        ASSERT_TRUE(boxes) << step;
+        EXPECT_EQ(*boxes, fresh.build(layers, composition, project, time, geometry, true)) << step;
+        EXPECT_EQ(boxes == last, sameList) << step;
+        last = boxes;
+    };
+    check("first", false);
+    check("the same again", true);
+    const Composition before = composition;
+    composition.duplicateLayers({before.layers[0].id, before.layers[2].id});
+    check("copies added beside them", true);
+    const auto original = [&](size_t k) { return *composition.indexOf(originals[k]); };
+    composition.layers.mutableAt(original(1)).transform.position = AnimatedProperty::fromPoint(120, 110);
+    check("one moved", false);
+    time = QMTime::fromSeconds(0.5);
+    check("another time", false);
+    // A build that is not shared leaves no list to give again.
+    kept.build(shown(), composition, project, time, geometry, true);
+    check("after a plain build", false);
+    composition.layers.mutableAt(original(0)).parentLayerID = originals[2];
+    check("a parent set", false);
+    check("with a parent, built again", false);
 }

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -134,4 +135,41 @@ TEST(SelectionBoxesPictureTest, ATurnedPainterDrawsInPlace)
     });
     EXPECT_EQ(largestDifference(shown, inPlace), 0);
     EXPECT_EQ(kept.picturesMade(), 0);
+}
+
+// Boxes held as one shared list: the very list painted again is copied
+// from the picture without its shapes being read, another list is looked
+// at as a plain one is, and each shows what drawing the boxes afresh shows.
+TEST(SelectionBoxesPictureTest, TheSameSharedListIsCopiedAndAnotherLookedAt)
+{
+    const QRectF all{QPointF(), QSizeF(viewSize)};
+    SelectionBox::Marks marks;
+    SelectionBoxesPicture kept;
+    const auto fresh = [&](const std::vector<SelectionBox>& shown) {
+        SelectionBox::Marks own;
+        return viewPicture([&](QPainter& p) { SelectionBox::paintAll(p, shown, all, own); });
+    };
+    const auto throughKept = [&](const std::shared_ptr<const std::vector<SelectionBox>>& shown) {
+        return viewPicture([&](QPainter& p) { kept.paint(p, shown, all, viewSize, 1, marks); });
+    };
+    auto boxes = std::make_shared<const std::vector<SelectionBox>>(manyBoxes());
+    EXPECT_LE(largestDifference(throughKept(boxes), fresh(*boxes)), 2);
+    EXPECT_EQ(kept.picturesMade(), 1);
+    EXPECT_LE(largestDifference(throughKept(boxes), fresh(*boxes)), 2);
+    EXPECT_EQ(kept.picturesMade(), 1) << "the same list: copied";
+    const auto copies = std::make_shared<const std::vector<SelectionBox>>(copiedInPlace(*boxes));
+    EXPECT_LE(largestDifference(throughKept(copies), fresh(*copies)), 2);
+    EXPECT_EQ(kept.picturesMade(), 1) << "another list of the same shapes: copied";
+    std::vector<SelectionBox> moved = *boxes;
+    moved[3] = boxAt(QPointF(100.5, 90.25));
+    const auto movedList = std::make_shared<const std::vector<SelectionBox>>(moved);
+    EXPECT_LE(largestDifference(throughKept(movedList), fresh(moved)), 2);
+    EXPECT_EQ(kept.picturesMade(), 2) << "a box moved: drawn again";
+    // A plain list painted between leaves the shared one to be looked at again.
+    EXPECT_LE(largestDifference(viewPicture([&](QPainter& p) { kept.paint(p, *boxes, all, viewSize, 1, marks); }),
+                                fresh(*boxes)),
+              2);
+    EXPECT_LE(largestDifference(throughKept(movedList), fresh(moved)), 2);
+    EXPECT_EQ(kept.picturesMade(), 4);
+    EXPECT_LE(largestDifference(throughKept(nullptr), fresh({})), 0);
 }

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 // Layers named A, B, C, … in stacking order.
@@ -501,4 +504,55 @@ TEST(LayerListTest, AnEditRedrawsOnlyTheRowsOfTheLayersItChanged)
     EXPECT_EQ(second.paints, 0);
     EXPECT_GT(fourth.paints, 0);
     EXPECT_EQ(fixture.row(3).findChild<QLabel*>(QStringLiteral("layerRowName.4"))->text(), QStringLiteral("Renamed"));
+}
+
+// Copies inserted among the rows in view, their undo and redo: the blocks
+// of the layers that left the view show those that came into it, and every
+// block shows what a list made afresh over the same layers shows (its
+// layer's number, name, switches and place), the renamed row's state
+// staying with its layer.
+TEST(LayerListTest, BlocksTakenOverByLayersComingIntoViewShowThemAsAFreshList)
+{
+    ListFixture fixture(lettered(20));
+    ProjectDocument& document = fixture.workspace.document;
+    UndoManager& undo = fixture.workspace.undo;
+    document.toggleLock({fixture.id(2)}, undo);
+    fixture.settle();
+    fixture.row(1).beginRenaming();
+    fixture.settle();
+    const QUuid renaming = fixture.id(1);
+    const auto shownBy = [&](const TimelineLayerList& list) {
+        std::vector<std::tuple<int, QString, QString, bool, bool>> rows;
+        for (const LayerListBlock* block : list.blocks()) {
+            if (block->isHidden())
+                continue;
+            const LayerListRow& row = *block->row();
+            rows.emplace_back(block->y(), row.numberLabel()->text(), row.nameLabel()->text(),
+                              row.switchButton(3)->isOn(), row.renameField()->isVisible());
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    const auto check = [&](const char* step) {
+        fixture.settle();
+        ListFixture fresh(fixture.workspace.document.project());
+        if (LayerListBlock* block = fresh.list().block(renaming))
+            block->row()->beginRenaming();
+        fresh.settle();
+        EXPECT_EQ(shownBy(fixture.list()), shownBy(fresh.list())) << step;
+        ASSERT_TRUE(fixture.list().block(renaming)) << step;
+        EXPECT_TRUE(fixture.list().block(renaming)->row()->renameField()->isVisible()) << step;
+    };
+    const size_t blocksBefore = fixture.list().findChildren<LayerListBlock*>().size();
+    std::vector<QUuid> every;
+    for (const Layer& layer : fixture.shown().layers)
+        every.push_back(layer.id);
+    document.duplicateLayers(every, undo);
+    check("copies beside every layer");
+    EXPECT_EQ(fixture.list().findChildren<LayerListBlock*>().size(), blocksBefore)
+        << "the blocks of the layers pushed out of view show the copies";
+    undo.undo();
+    check("undone");
+    undo.redo();
+    check("redone");
 }

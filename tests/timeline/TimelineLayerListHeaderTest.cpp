@@ -218,6 +218,36 @@ TEST(TimelineLayerListHeader, StopsFollowEachEditAsIfFoundAfresh)
              undo.undo();
              undo.undo();
          }},
+        // Copies beside selected layers are not selected: their times are
+        // found once they are.
+        {"selected layers with keyframes duplicated",
+         [&] {
+             fixture.workspace.editor().selection().selectLayers({layerID(0), layerID(2)});
+             document.duplicateLayers({layerID(0), layerID(2)}, undo);
+         }},
+        {"a keyframe added to a copy outside the selection",
+         [&] {
+             const QSet<QUuid>& selected = fixture.workspace.editor().selection().selectedLayerIDs();
+             for (size_t i = 0; i < document.activeComposition()->layers.size(); ++i) {
+                 if (!selected.contains(layerID(i)) && document.activeComposition()->layers[i].isAnimated()) {
+                     document.addKeyframe(opacity(i), seconds(7), undo);
+                     return;
+                 }
+             }
+         }},
+        {"every layer selected",
+         [&] {
+             std::vector<QUuid> every;
+             for (const Layer& layer : document.activeComposition()->layers)
+                 every.push_back(layer.id);
+             fixture.workspace.editor().selection().selectLayers(every);
+         }},
+        {"the copies undone",
+         [&] {
+             undo.undo();
+             undo.undo();
+         }},
+        {"the selection cleared again", [&] { fixture.workspace.editor().selection().selectLayers({}); }},
     };
     EXPECT_EQ(walked(), afresh());
     for (const auto& edit : edits) {

@@ -135,8 +135,8 @@ const std::vector<size_t>& MaskOverlay::maskedLayers(const QSet<QUuid>& selected
     const auto hasMasks = [&](const Layer& layer) {
         return !layer.masks.empty() && layer.isVisual() && !layer.isLocked && layer.isActive(m_inputs.time);
     };
-    m_masked =
-        MaskedLayers{layers, selected, m_inputs.time, m_selectedPlaces.find(m_inputs.composition, selected, hasMasks)};
+    m_masked = MaskedLayers{layers, selected, m_inputs.time,
+                            m_selectedPlaces.find(m_inputs.composition, selected, hasMasks, m_inputs.time)};
     return m_masked->places;
 }
 

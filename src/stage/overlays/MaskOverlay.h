@@ -93,7 +93,7 @@ private:
     const std::vector<size_t>& maskedLayers(const QSet<QUuid>& selected) const;
 
     // Finds the selected layers without reading the others.
-    mutable SelectedLayerPlaces m_selectedPlaces;
+    mutable SelectedLayerPlaces<QMTime> m_selectedPlaces;
     // The places maskedLayers found last, and what from.
     struct MaskedLayers {
         CowVector<Layer> layers;

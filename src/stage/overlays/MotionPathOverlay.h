@@ -165,5 +165,5 @@ private:
     GlyphSprites m_glyphs;
     GlyphSprites m_handleGlyphs;
     // Finds the selected layers without reading the others.
-    mutable SelectedLayerPlaces m_selectedPlaces;
+    mutable SelectedLayerPlaces<> m_selectedPlaces;
 };

@@ -31,6 +31,8 @@ std::vector<SelectionBox> SelectionBoxBuilder::build(const std::vector<const Lay
 {
     const bool reuse = fits(composition, project, t, geometry, handles);
     m_measured = 0;
+    m_shared.reset();
+    m_sharedLayers.clear();
     std::vector<SelectionBox> result;
     result.reserve(layers.size());
     std::vector<std::pair<const Layer*, SelectionBox>> kept;
@@ -65,4 +67,23 @@ std::vector<SelectionBox> SelectionBoxBuilder::build(const std::vector<const Lay
     m_geometry = geometry;
     m_handles = handles;
     return result;
+}
+
+std::shared_ptr<const std::vector<SelectionBox>>
+SelectionBoxBuilder::buildShared(const std::vector<const Layer*>& layers, const Composition& composition,
+                                 const QMProject& project, const QMTime& t, const ViewerGeometry& geometry,
+                                 bool handles)
+{
+    // The addresses name the same values: the list they were built from is
+    // still held (m_layers), so none of them was freed and used again.
+    if (m_shared && layers == m_sharedLayers && fits(composition, project, t, geometry, handles)
+        && std::none_of(layers.begin(), layers.end(), [](const Layer* layer) { return layer->parentLayerID; })) {
+        m_measured = 0;
+        return m_shared;
+    }
+    auto made =
+        std::make_shared<const std::vector<SelectionBox>>(build(layers, composition, project, t, geometry, handles));
+    m_shared = made;
+    m_sharedLayers = layers;
+    return made;
 }

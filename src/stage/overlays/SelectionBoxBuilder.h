@@ -11,6 +11,7 @@
 #include "stage/ViewerGeometry.h"
 #include "stage/overlays/SelectionBox.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,16 @@ public:
     std::vector<SelectionBox> build(const std::vector<const Layer*>& layers, const Composition& composition,
                                     const QMProject& project, const QMTime& t, const ViewerGeometry& geometry,
                                     bool handles);
+
+    // The same as one shared list: the very list the last such build gave
+    // while the layers are the very values it was given, in its order, with
+    // no parent among them, and nothing else changed (copies added beside
+    // selected layers that are not selected), so that whoever holds it can
+    // tell the boxes unchanged by a comparison of addresses.
+    std::shared_ptr<const std::vector<SelectionBox>> buildShared(const std::vector<const Layer*>& layers,
+                                                                 const Composition& composition,
+                                                                 const QMProject& project, const QMTime& t,
+                                                                 const ViewerGeometry& geometry, bool handles);
 
     // How many boxes the last build measured afresh (for tests).
     size_t lastMeasured() const { return m_measured; }
@@ -44,4 +55,8 @@ private:
     // for a layer with a box that a parent moves, or without a box.
     std::vector<std::pair<const Layer*, SelectionBox>> m_kept;
     size_t m_measured = 0;
+    // What the last shared build gave, and for which layers; none after a
+    // build that was not shared.
+    std::shared_ptr<const std::vector<SelectionBox>> m_shared;
+    std::vector<const Layer*> m_sharedLayers;
 };

@@ -55,11 +55,24 @@ bool sameShapes(const std::vector<double>& a, const std::vector<double>& b)
 
 } // namespace
 
+bool SelectionBoxesPicture::copies(const QPainter& painter, const QSize& viewSize, double ratio)
+{
+    return ratio > 0 && ratio == std::floor(ratio) && painter.worldTransform().type() == QTransform::TxNone
+        && !viewSize.isEmpty();
+}
+
+void SelectionBoxesPicture::copyOut(QPainter& painter, const QRectF& area, const QSize& viewSize, double ratio) const
+{
+    const QRectF shown = area & QRectF(QPointF(), QSizeF(viewSize));
+    if (!shown.isEmpty())
+        painter.drawImage(shown, m_picture, QRectF(shown.topLeft() * ratio, shown.size() * ratio));
+}
+
 void SelectionBoxesPicture::paint(QPainter& painter, const std::vector<SelectionBox>& boxes, const QRectF& area,
                                   const QSize& viewSize, double ratio, SelectionBox::Marks& marks)
 {
-    if (!(ratio > 0 && ratio == std::floor(ratio) && painter.worldTransform().type() == QTransform::TxNone)
-        || viewSize.isEmpty()) {
+    m_shapesOf.reset();
+    if (!copies(painter, viewSize, ratio)) {
         clear();
         SelectionBox::paintAll(painter, boxes, area, marks);
         return;
@@ -78,13 +91,27 @@ void SelectionBoxesPicture::paint(QPainter& painter, const std::vector<Selection
         SelectionBox::paintAll(picture, boxes, QRectF(QPointF(), QSizeF(viewSize)), marks);
         ++m_made;
     }
-    const QRectF shown = area & QRectF(QPointF(), QSizeF(viewSize));
-    if (!shown.isEmpty())
-        painter.drawImage(shown, m_picture, QRectF(shown.topLeft() * ratio, shown.size() * ratio));
+    copyOut(painter, area, viewSize, ratio);
+}
+
+void SelectionBoxesPicture::paint(QPainter& painter, const std::shared_ptr<const std::vector<SelectionBox>>& boxes,
+                                  const QRectF& area, const QSize& viewSize, double ratio, SelectionBox::Marks& marks)
+{
+    static const std::vector<SelectionBox> none;
+    const bool same = boxes && boxes == m_shapesOf && !m_picture.isNull() && copies(painter, viewSize, ratio)
+                   && m_picture.size() == viewSize * ratio && m_picture.devicePixelRatio() == ratio;
+    if (same) {
+        copyOut(painter, area, viewSize, ratio);
+        return;
+    }
+    paint(painter, boxes ? *boxes : none, area, viewSize, ratio, marks);
+    if (!m_picture.isNull())
+        m_shapesOf = boxes;
 }
 
 void SelectionBoxesPicture::clear()
 {
     m_shapes.clear();
+    m_shapesOf.reset();
     m_picture = QImage();
 }

@@ -16,6 +16,7 @@
 #include <QRectF>
 #include <QSize>
 
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -29,6 +30,12 @@ public:
     // painter, a fractional ratio) the boxes are drawn in place.
     void paint(QPainter& painter, const std::vector<SelectionBox>& boxes, const QRectF& area, const QSize& viewSize,
                double ratio, SelectionBox::Marks& marks);
+    // The same for boxes held as one shared list: while it is the very
+    // list the picture was last drawn or checked for, the picture is copied
+    // without reading the boxes (an overlay repainted beneath an unchanged
+    // selection of thousands of layers).
+    void paint(QPainter& painter, const std::shared_ptr<const std::vector<SelectionBox>>& boxes, const QRectF& area,
+               const QSize& viewSize, double ratio, SelectionBox::Marks& marks);
     // Lets the picture go (a view that draws few boxes, each from its own).
     void clear();
 
@@ -36,8 +43,15 @@ public:
     int picturesMade() const { return m_made; }
 
 private:
+    // Whether the picture can be copied pixel for pixel through `painter`.
+    static bool copies(const QPainter& painter, const QSize& viewSize, double ratio);
+    void copyOut(QPainter& painter, const QRectF& area, const QSize& viewSize, double ratio) const;
+
     // The shapes the picture holds, one after the other.
     std::vector<double> m_shapes;
+    // The shared list whose shapes they are, when painted as one; held, so
+    // that its address names no other list while it is kept.
+    std::shared_ptr<const std::vector<SelectionBox>> m_shapesOf;
     QImage m_picture;
     int m_made = 0;
 };

@@ -91,7 +91,7 @@ const std::vector<SelectionBox>& ViewerTransformOverlay::currentBoxes() const
     // view), from the same inputs.
     BoxInputs inputs = boxInputs();
     if (!m_built || !(m_built->first == inputs))
-        m_built.emplace(std::move(inputs), std::make_shared<const std::vector<SelectionBox>>(buildBoxes()));
+        m_built.emplace(std::move(inputs), buildBoxes());
     return *m_built->second;
 }
 
@@ -136,7 +136,8 @@ std::vector<const Layer*> ViewerTransformOverlay::selectedLayers(const Compositi
         return layer.isActive(m_session.time) && layer.isVisual() && !layer.isLocked && cropping != layer.id
             && typing != layer.id;
     };
-    for (const size_t index : m_selectedPlaces.find(composition, selected, getsBox))
+    for (const size_t index :
+         m_selectedPlaces.find(composition, selected, getsBox, {m_session.time, cropping, typing}))
         layers.push_back(&composition.layers[index]);
     return layers;
 }
@@ -154,12 +155,12 @@ bool ViewerTransformOverlay::sameAsPainted() const
     return m_paintedBoxes.get() == &boxes || *m_paintedBoxes == boxes;
 }
 
-std::vector<SelectionBox> ViewerTransformOverlay::buildBoxes() const
+std::shared_ptr<const std::vector<SelectionBox>> ViewerTransformOverlay::buildBoxes() const
 {
     const Composition live = m_session.liveComposition();
     const QMProject& project = m_context.document().project();
     const bool handles = m_context.editor().stageView().showsTransformHandles();
-    return m_boxBuilder.build(selectedLayers(live), live, project, m_session.time, m_session.geometry, handles);
+    return m_boxBuilder.buildShared(selectedLayers(live), live, project, m_session.time, m_session.geometry, handles);
 }
 
 void ViewerTransformOverlay::recordBoxes(const std::vector<SelectionBox>& boxes) const
@@ -267,7 +268,7 @@ void ViewerTransformOverlay::paintEvent(QPaintEvent* event)
     const QRectF area(event->rect());
     if (boxes.size() > mostBoxPictures) {
         m_boxPictures.clear();
-        m_manyBoxes.paint(painter, boxes, area, size(), devicePixelRatioF(), m_boxMarks);
+        m_manyBoxes.paint(painter, m_paintedBoxes, area, size(), devicePixelRatioF(), m_boxMarks);
     } else {
         std::vector<QRect> bounds;
         bounds.reserve(boxes.size());
@@ -275,7 +276,7 @@ void ViewerTransformOverlay::paintEvent(QPaintEvent* event)
             bounds.push_back(box.paintedBounds().toAlignedRect());
         if (!KeptPictures<SelectionBox>::usable(painter, devicePixelRatioF(), size(), bounds)) {
             m_boxPictures.clear();
-            m_manyBoxes.paint(painter, boxes, area, size(), devicePixelRatioF(), m_boxMarks);
+            m_manyBoxes.paint(painter, m_paintedBoxes, area, size(), devicePixelRatioF(), m_boxMarks);
         } else {
             m_manyBoxes.clear();
             m_boxPictures.paintParts(

@@ -35,6 +35,7 @@
 
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -95,7 +96,7 @@ private:
     enum class Press { none, canvas, drag, absorbed };
 
     BoxHit hitBoxes(const QPointF& point) const;
-    std::vector<SelectionBox> buildBoxes() const;
+    std::shared_ptr<const std::vector<SelectionBox>> buildBoxes() const;
     // Leaves the traces of painted boxes the self-test reads.
     void recordBoxes(const std::vector<SelectionBox>& boxes) const;
     // Everything the boxes are built from, a drag's held values included;
@@ -133,7 +134,7 @@ private:
     StageInteraction& m_interaction;
     StageDragSession m_session;
     // Finds the selected layers without reading the others.
-    mutable SelectedLayerPlaces m_selectedPlaces;
+    mutable SelectedLayerPlaces<std::tuple<QMTime, std::optional<QUuid>, std::optional<QUuid>>> m_selectedPlaces;
     Press m_press = Press::none;
     // A right press cancelled the left button's press or drag: the context
     // menu the platform sends for that right press is not opened.

@@ -151,8 +151,9 @@ const std::vector<QMTime>& TimelineLayerListHeader::stops()
         m_stopsLayers = layers;
         return m_stops;
     }
-    const auto isCandidate = [&selected](const LayerTimes& entry) {
-        return !entry.times.empty() && (selected.isEmpty() || selected.contains(entry.layer->id));
+    const auto chosen = [&selected](const Layer& layer) { return selected.isEmpty() || selected.contains(layer.id); };
+    const auto isCandidate = [&chosen](const LayerTimes& entry) {
+        return entry.known && !entry.times.empty() && chosen(*entry.layer);
     };
     const auto count = [this](const std::vector<QMTime>& times, int by) {
         for (const QMTime& time : times) {
@@ -161,17 +162,21 @@ const std::vector<QMTime>& TimelineLayerListHeader::stops()
                 m_stopCounts.erase(at);
         }
     };
-    const bool recount = changes.isRestacked() || m_stopsSelection != selected;
+    const bool sameSelection = m_stopsSelection == selected;
+    // Whether the counts are made again from every layer's times, rather
+    // than changed by those of the layers that changed.
+    bool recount = changes.isRestacked() || !sameSelection;
     m_layerTimes.resize(layers.size());
     const auto update = [&](size_t i) {
-        std::shared_ptr<const Layer> layer = layers.sharedAt(i);
+        const Layer* layer = &layers[i];
         LayerTimes& entry = m_layerTimes[i];
         if (entry.layer == layer)
             return;
         if (!recount && entry.layer && isCandidate(entry))
             count(entry.times, -1);
-        entry.times = keyframeTimes(*layer);
-        entry.layer = std::move(layer);
+        entry.known = chosen(*layer);
+        entry.times = entry.known ? keyframeTimes(*layer) : std::vector<QMTime>{};
+        entry.layer = layer;
         if (!recount && isCandidate(entry))
             count(entry.times, 1);
     };
@@ -179,25 +184,27 @@ const std::vector<QMTime>& TimelineLayerListHeader::stops()
         // A layer that only moved in the stack, or stayed as others came or
         // went, keeps its times. Layers added among the others (copies,
         // pasted layers) leave the rest in their order: those are met in
-        // one pass beside the earlier ones; only when some earlier layer
-        // was not met so (a layer gone or moved) are the rest sought by
-        // their values.
+        // one pass beside the earlier ones, and with the same selection
+        // only the added layers' times are counted; only when some earlier
+        // layer was not met so (a layer gone or moved) are the rest sought
+        // by their values and every layer counted again.
         std::vector<LayerTimes> earlier = std::move(m_layerTimes);
         m_layerTimes.assign(layers.size(), {});
         std::vector<size_t> unmet;
         size_t next = 0;
         for (size_t i = 0; i < layers.size(); ++i) {
-            if (next < earlier.size() && earlier[next].layer.get() == &layers[i])
+            if (next < earlier.size() && earlier[next].layer == &layers[i])
                 m_layerTimes[i] = std::move(earlier[next++]);
             else
                 unmet.push_back(i);
         }
+        recount = next < earlier.size() || !sameSelection;
         std::unordered_map<const Layer*, const LayerTimes*> before;
         if (next < earlier.size() && !unmet.empty()) {
             before.reserve(earlier.size() - next);
             for (size_t j = next; j < earlier.size(); ++j) {
                 if (earlier[j].layer)
-                    before.emplace(earlier[j].layer.get(), &earlier[j]);
+                    before.emplace(earlier[j].layer, &earlier[j]);
             }
         }
         for (const size_t i : unmet) {
@@ -212,7 +219,12 @@ const std::vector<QMTime>& TimelineLayerListHeader::stops()
     }
     if (recount) {
         m_stopCounts.clear();
-        for (const LayerTimes& entry : m_layerTimes) {
+        for (LayerTimes& entry : m_layerTimes) {
+            // A layer passed over before may be a candidate now.
+            if (!entry.known && entry.layer && !sameSelection && chosen(*entry.layer)) {
+                entry.times = keyframeTimes(*entry.layer);
+                entry.known = true;
+            }
             if (isCandidate(entry))
                 count(entry.times, 1);
         }

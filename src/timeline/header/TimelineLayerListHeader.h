@@ -70,10 +70,14 @@ private:
     IconToggleButton* m_snap;
 
     // The keyframe times of each layer last seen, by its index, with the
-    // layer value they were found in.
+    // layer value they were found in (one of m_stopsLayers, which keeps it,
+    // so that its address names no other value). Those of a layer that is
+    // no candidate (not selected while others are: copies beside selected
+    // layers) are found only once it is one.
     struct LayerTimes {
-        std::shared_ptr<const Layer> layer;
+        const Layer* layer = nullptr;
         std::vector<QMTime> times;
+        bool known = false;
     };
     std::vector<LayerTimes> m_layerTimes;
     // The stops for the layers and the selection last seen, and how many

@@ -74,7 +74,7 @@ void LayerRenameField::keyPressEvent(QKeyEvent* event)
 
 LayerListRow::LayerListRow(WorkspaceContext& context, const QUuid& layerID, LayerRowTransient& transient,
                            QWidget* parent)
-    : QWidget(parent), m_context(context), m_layerID(layerID), m_transient(transient)
+    : QWidget(parent), m_context(context), m_layerID(layerID), m_transient(&transient)
 {
     setObjectName(QStringLiteral("layerRow"));
     auto* line = new QHBoxLayout(this);
@@ -147,7 +147,7 @@ LayerListRow::LayerListRow(WorkspaceContext& context, const QUuid& layerID, Laye
     m_field->setFrame(false);
     m_field->setFont(QMTheme::Typography::labelStrong());
     m_field->hide();
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { m_transient.draftName = text; });
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { m_transient->draftName = text; });
     // Return only: focus loss must not end renaming.
     connect(m_field, &QLineEdit::returnPressed, this, &LayerListRow::commitRename);
     connect(m_field, &LayerRenameField::cancelled, this, &LayerListRow::cancelRename);
@@ -195,6 +195,12 @@ void LayerListRow::setRow(const Layer& layer, int displayIndex, bool hasProperty
     update();
 }
 
+void LayerListRow::retarget(const QUuid& layerID, LayerRowTransient& transient)
+{
+    m_layerID = layerID;
+    m_transient = &transient;
+}
+
 bool LayerListRow::isSelected() const
 {
     return m_context.editor().selection().selectedLayerIDs().contains(m_layerID);
@@ -217,24 +223,24 @@ void LayerListRow::click()
 
 void LayerListRow::beginRenaming()
 {
-    m_transient.draftName = m_displayName;
-    m_transient.isRenaming = true;
+    m_transient->draftName = m_displayName;
+    m_transient->isRenaming = true;
     showRenaming();
 }
 
 void LayerListRow::commitRename()
 {
-    if (!m_transient.isRenaming)
+    if (!m_transient->isRenaming)
         return;
-    m_transient.isRenaming = false;
-    const QString name = m_transient.draftName;
+    m_transient->isRenaming = false;
+    const QString name = m_transient->draftName;
     showRenaming();
     m_context.document().renameLayer(m_layerID, name, m_context.undoManager());
 }
 
 void LayerListRow::cancelRename()
 {
-    m_transient.isRenaming = false;
+    m_transient->isRenaming = false;
     showRenaming();
 }
 
@@ -253,16 +259,16 @@ void LayerListRow::showName()
 void LayerListRow::showHover()
 {
     setLabelColour(m_number,
-                   m_transient.isHovering ? QMTheme::Palette::textSecondary() : QMTheme::Palette::textTertiary());
+                   m_transient->isHovering ? QMTheme::Palette::textSecondary() : QMTheme::Palette::textTertiary());
 }
 
 void LayerListRow::showRenaming()
 {
-    const bool renaming = m_transient.isRenaming;
+    const bool renaming = m_transient->isRenaming;
     if (renaming) {
         const bool starting = m_field->isHidden();
-        if (m_field->text() != m_transient.draftName)
-            m_field->setText(m_transient.draftName);
+        if (m_field->text() != m_transient->draftName)
+            m_field->setText(m_transient->draftName);
         m_name->hide();
         m_field->show();
         if (starting) {
@@ -286,14 +292,14 @@ void LayerListRow::paintEvent(QPaintEvent*)
 
 void LayerListRow::enterEvent(QEnterEvent* event)
 {
-    m_transient.isHovering = true;
+    m_transient->isHovering = true;
     showHover();
     QWidget::enterEvent(event);
 }
 
 void LayerListRow::leaveEvent(QEvent* event)
 {
-    m_transient.isHovering = false;
+    m_transient->isHovering = false;
     showHover();
     QWidget::leaveEvent(event);
 }

@@ -61,6 +61,10 @@ public:
                  QWidget* parent = nullptr);
 
     const QUuid& layerID() const { return m_layerID; }
+    // Makes the row another layer's, with that layer's rename and hover
+    // state; setRow then shows it.
+    void retarget(const QUuid& layerID, LayerRowTransient& transient);
+    const LayerRowTransient& transient() const { return *m_transient; }
     // Shows the layer as it now stands.
     void setRow(const Layer& layer, int displayIndex, bool hasPropertyTracks, bool propertyTracksExpanded,
                 std::function<void()> onTogglePropertyTracks);
@@ -101,7 +105,7 @@ private:
 
     WorkspaceContext& m_context;
     QUuid m_layerID;
-    LayerRowTransient& m_transient;
+    LayerRowTransient* m_transient;
     bool m_hasPropertyTracks = false;
     std::function<void()> m_onToggle;
     QString m_displayName;

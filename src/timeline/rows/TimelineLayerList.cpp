@@ -32,6 +32,13 @@ LayerListBlock::LayerListBlock(WorkspaceContext& context, const QUuid& layerID, 
     applyStatusTip(this, tr("Drag up or down to restack this layer"));
 }
 
+void LayerListBlock::retarget(const QUuid& layerID, LayerRowTransient& transient)
+{
+    m_row->retarget(layerID, transient);
+    m_shown.reset();
+    m_shownIndex = -1;
+}
+
 void LayerListBlock::setBlock(const Layer& layer, qint64 index, double rowHeight, bool expanded)
 {
     const std::vector<TimelinePropertyItem> items =
@@ -264,10 +271,18 @@ void TimelineLayerList::ensureTops()
     // of the blocks still out stays while they are). Mostly they are few (the rows shown lately): each layer's
     // identifier is then compared with them rather than hashed, as thousands of layers are read when those rows'
     // layers lie far down the list.
+    // One that holds nothing a fresh one would not (no rename under way, no
+    // hover) goes at once: it is made again when its layer's block is.
     std::vector<QUuid> unseen;
-    for (auto it = m_transients.keyBegin(); it != m_transients.keyEnd(); ++it) {
-        if (!m_blocks.contains(*it))
-            unseen.push_back(*it);
+    for (auto it = m_transients.begin(); it != m_transients.end();) {
+        if (m_blocks.contains(it.key())) {
+            ++it;
+        } else if (!it.value()->isRenaming && !it.value()->isHovering) {
+            it = m_transients.erase(it);
+        } else {
+            unseen.push_back(it.key());
+            ++it;
+        }
     }
     constexpr size_t mostCompared = 32;
     if (unseen.size() > mostCompared) {
@@ -341,11 +356,32 @@ void TimelineLayerList::place()
     QHash<QUuid, LayerListBlock*> kept;
     kept.reserve(qsizetype(wanted.size()));
     std::vector<LayerListBlock*> dragged;
-    for (const size_t i : wanted) {
+    // The blocks of the layers still wanted first; those of the layers that
+    // left the view then show the layers that came into it (copies inserted
+    // among the rows in view, a scroll), so that a step makes and shows no
+    // widget for them. A block the pointer is over, or one renaming, stays
+    // its layer's, and goes.
+    std::vector<LayerListBlock*> found(wanted.size(), nullptr);
+    for (size_t w = 0; w < wanted.size(); ++w)
+        found[w] = m_blocks.take(composition.layers[wanted[w]].id);
+    std::vector<LayerListBlock*> spare;
+    for (LayerListBlock* left : std::as_const(m_blocks)) {
+        const LayerRowTransient& state = left->row()->transient();
+        if (!state.isRenaming && !state.isHovering && !left->underMouse())
+            spare.push_back(left);
+    }
+    for (LayerListBlock* reused : spare)
+        m_blocks.remove(reused->layerID());
+    for (size_t w = 0; w < wanted.size(); ++w) {
+        const size_t i = wanted[w];
         const Layer& layer = composition.layers[i];
-        LayerListBlock* block = m_blocks.take(layer.id);
+        LayerListBlock* block = found[w];
         const bool fresh = !block;
-        if (fresh) {
+        if (fresh && !spare.empty()) {
+            block = spare.back();
+            spare.pop_back();
+            block->retarget(layer.id, transient(layer.id));
+        } else if (fresh) {
             block = new LayerListBlock(m_context, layer.id, transient(layer.id), this);
             // Moves without a button reach the block too: they tell a drag
             // that its release went elsewhere.
@@ -354,7 +390,7 @@ void TimelineLayerList::place()
         }
         const double blockHeight = m_tops[i + 1] - m_tops[i];
         std::shared_ptr<const Layer> shown = composition.layers.sharedAt(i);
-        if (fresh || !block->shows(shown, qint64(i), m_generation)) {
+        if (!block->shows(shown, qint64(i), m_generation)) {
             block->setBlock(layer, qint64(i), rowHeight, view.isPropertyRowsExpanded(layer.id));
             block->shown(std::move(shown), qint64(i), m_generation);
         }
@@ -362,12 +398,14 @@ void TimelineLayerList::place()
         const double dy = isDragged ? reorder->translation : 0;
         block->setGeometry(0, int(std::lround(m_tops[i] - offset + dy)), width(), int(std::lround(blockHeight)));
         block->setDragging(isDragged);
-        if (fresh)
+        if (block->isHidden())
             block->show();
         if (isDragged)
             dragged.push_back(block);
         kept.insert(layer.id, block);
     }
+    for (LayerListBlock* unused : spare)
+        m_blocks.insert(unused->layerID(), unused);
     // Blocks out of view go once the current event is done with them.
     for (LayerListBlock* gone : std::as_const(m_blocks)) {
         gone->hide();

@@ -47,6 +47,9 @@ public:
     const QUuid& layerID() const { return m_row->layerID(); }
     LayerListRow* row() const { return m_row; }
     const std::vector<QWidget*>& propertyRows() const { return m_propertyRows; }
+    // Makes the block another layer's (one that came into view as this
+    // one left it), to be set for it: no widget is made or shown anew.
+    void retarget(const QUuid& layerID, LayerRowTransient& transient);
     void setBlock(const Layer& layer, qint64 index, double rowHeight, bool expanded);
     // Whether the block was last set for this very layer value (by
     // pointer), at this index and generation; `shown` records that it is.
