@@ -27,6 +27,7 @@
 #include "CopyTiming.h"
 #include "RatioReporter.h"
 #include "SevenLayerScene.h"
+#include "ShownSolids.h"
 #include "model/layer/MaskRasterizer.h"
 #include "render/FrameCompositor.h"
 #include "render/GeneratedImageFactory.h"
@@ -181,60 +182,26 @@ void BM_Frame_FfmpegFilterGraph_Baseline(benchmark::State& state, Cores cores)
     }
 }
 
-AnimatedProperty keyframed(int layer, int channel, bool point)
-{
-    std::vector<Keyframe> keyframes;
-    for (int i = 0; i < 20; ++i) {
-        const double wave = std::sin(i * 0.7 + layer + channel) * 100 + i * 3;
-        const PropertyValue value =
-            point ? PropertyValue::fromPoint({wave, wave * 0.5 + 40}) : PropertyValue::fromDouble(wave);
-        keyframes.emplace_back(QMTime::fromSeconds(i * 0.5), value,
-                               i % 2 ? InterpolationMode::bezier : InterpolationMode::easeInOut);
-    }
-    PropertyValue base = keyframes.front().value;
-    return AnimatedProperty(std::move(base), std::move(keyframes));
-}
-
-// 8,000 solids of `side`, each twice (as Duplicate leaves them, the copy
+// 8,000 solids of `size`, each twice (as Duplicate leaves them, the copy
 // above), three in ten showing at 0 s.
-RenderPlan shownSolidsPlan(const QMSize& side)
+RenderPlan shownSolidsPlan(SolidSize size)
 {
-    constexpr int layerCount = 8000;
-    const bool small = side.width < 100;
-    Composition composition = Composition::make({.duration = QMTime::fromSeconds(60)});
+    Composition composition = shownSolidsComposition(8000, size);
     std::vector<Layer> layers;
-    layers.reserve(2 * layerCount);
-    for (int i = 0; i < layerCount; ++i) {
-        const int last = i % 10;
-        const bool shows = i < 4 || last == 0 || last == 4 || last == 7;
-        const QMTimeRange range = shows
-                                    ? QMTimeRange(QMTime::zero, QMTime::fromSeconds(3))
-                                    : QMTimeRange(QMTime::fromSeconds(5 + (i % 40) * 1.25), QMTime::fromSeconds(3));
-        const double hue = double((i * 37) % 360) / 360;
-        Layer layer(QStringLiteral("Solid %1").arg(i + 1),
-                    LayerContent::solid(SolidContent(QMColor(hue, 0.5, 1 - hue, 1), side)), range);
-        layer.transform.position = small && i != 4
-                                     ? AnimatedProperty::fromPoint(40.0 + (i % 29) * 64, 40.0 + (i / 29 % 16) * 64)
-                                     : AnimatedProperty::fromPoint(960.0 + (i % 7) * 10, 540.0 + (i % 5) * 10);
-        if (i < 4) {
-            layer.timeRange = QMTimeRange(QMTime::zero, QMTime::fromSeconds(10));
-            layer.transform.position = keyframed(i, 0, true);
-            layer.transform.scale = keyframed(i, 1, true);
-            layer.transform.rotation = keyframed(i, 2, false);
-            layer.transform.opacity = keyframed(i, 3, false);
-        }
+    layers.reserve(2 * composition.layers.size());
+    for (const Layer& layer : composition.layers) {
         Layer copy = layer;
         copy.id = QUuid::createUuid();
         layers.push_back(std::move(copy));
-        layers.push_back(std::move(layer));
+        layers.push_back(layer);
     }
     composition.layers = CowVector<Layer>(std::move(layers));
     return RenderPlan(std::move(composition));
 }
 
-void BM_Frame_ShownSolids(benchmark::State& state, QMSize side, Cores cores)
+void BM_Frame_ShownSolids(benchmark::State& state, SolidSize size, Cores cores)
 {
-    const RenderPlan plan = shownSolidsPlan(side);
+    const RenderPlan plan = shownSolidsPlan(size);
     const auto frame = [&] { return FrameCompositor::composeFrame(plan, QMTime::zero, {}); };
     frame();
     timeInCopies(state, cores, frames(), [&](size_t) { benchmark::DoNotOptimize(frame().extent()); });
@@ -264,19 +231,19 @@ BENCHMARK_CAPTURE(BM_Frame_FfmpegFilterGraph_Baseline, allCores, Cores::all)
     ->UseManualTime()
     ->Iterations(2);
 BENCHMARK(BM_LivePreview_HalfResolution)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Frame_ShownSolids, 64x64_oneThread, QMSize(64, 64), Cores::one)
+BENCHMARK_CAPTURE(BM_Frame_ShownSolids, 64x64_oneThread, SolidSize::small, Cores::one)
     ->Name("BM_Frame_ShownSolids/64x64/oneThread")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(BM_Frame_ShownSolids, fullFrame_oneThread, QMSize(1920, 1080), Cores::one)
+BENCHMARK_CAPTURE(BM_Frame_ShownSolids, fullFrame_oneThread, SolidSize::fullFrame, Cores::one)
     ->Name("BM_Frame_ShownSolids/fullFrame/oneThread")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(BM_Frame_ShownSolids, 64x64_allCores, QMSize(64, 64), Cores::all)
+BENCHMARK_CAPTURE(BM_Frame_ShownSolids, 64x64_allCores, SolidSize::small, Cores::all)
     ->Name("BM_Frame_ShownSolids/64x64/allCores")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(BM_Frame_ShownSolids, fullFrame_allCores, QMSize(1920, 1080), Cores::all)
+BENCHMARK_CAPTURE(BM_Frame_ShownSolids, fullFrame_allCores, SolidSize::fullFrame, Cores::all)
     ->Name("BM_Frame_ShownSolids/fullFrame/allCores")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

@@ -25,6 +25,24 @@ constexpr double farPlacement = double(1 << 29);
 constexpr double fixedOne = 4294967296.0;
 constexpr qint64 halfWeightStep = qint64(1) << 23;
 
+// A fixed-point source position rounded to the nearest 1/256, so that a
+// position a hair below a pixel centre takes that pixel whole: the pixel
+// (i, j) at or before it and the weights of the next pixel across (wx) and
+// down (wy).
+struct SamplePoint {
+    int i;
+    int j;
+    quint16 wx;
+    quint16 wy;
+};
+
+inline SamplePoint samplePoint(qint64 u, qint64 v)
+{
+    const qint64 ru = u + halfWeightStep;
+    const qint64 rv = v + halfWeightStep;
+    return {int(ru >> 32), int(rv >> 32), quint16((ru >> 24) & 0xff), quint16((rv >> 24) & 0xff)};
+}
+
 std::optional<int> wholeNumber(double value)
 {
     if (!(std::abs(value) < farPlacement))
@@ -119,14 +137,7 @@ void sampleRow(const Source& s, qint64 u, qint64 v, qint64 du, qint64 dv, Pixel*
     const unsigned innerWidth = unsigned(s.width - 1);
     const unsigned innerHeight = unsigned(s.height - 1);
     for (int k = 0; k < count; ++k, u += du, v += dv) {
-        // Rounded to the nearest 1/256, so that a position a hair below a
-        // pixel centre takes that pixel whole.
-        const qint64 ru = u + halfWeightStep;
-        const qint64 rv = v + halfWeightStep;
-        const int i = int(ru >> 32);
-        const int j = int(rv >> 32);
-        const quint16 wx = quint16((ru >> 24) & 0xff);
-        const quint16 wy = quint16((rv >> 24) & 0xff);
+        const auto [i, j, wx, wy] = samplePoint(u, v);
         if (unsigned(i) < innerWidth && unsigned(j) < innerHeight) {
             out[k] = bilinear(loadPair(s.rowAt(j) + i), loadPair(s.rowAt(j + 1) + i), wx, wy);
         } else {
@@ -160,12 +171,7 @@ void mixShiftedRow(const quint8* below, const quint8* above, quint8* out, int by
 // they reach past it.
 void shiftedRow(const Source& s, qint64 u, qint64 v, Pixel* out, int count, std::vector<Pixel>& scratch)
 {
-    const qint64 ru = u + halfWeightStep;
-    const qint64 rv = v + halfWeightStep;
-    const int i = int(ru >> 32);
-    const int j = int(rv >> 32);
-    const int wx = int((ru >> 24) & 0xff);
-    const int wy = int((rv >> 24) & 0xff);
+    const auto [i, j, wx, wy] = samplePoint(u, v);
     const Pixel* below = nullptr;
     const Pixel* above = nullptr;
     if (i >= 0 && qint64(i) + count < s.width && j >= 0 && j + 1 < s.height) {
@@ -679,12 +685,7 @@ inline Pixel shared(Pixel p, int weight)
 // `size` rectangle of `colour` (and transparency around it).
 Pixel sampledColour(Pixel colour, const QSize& size, qint64 u, qint64 v)
 {
-    const qint64 ru = u + halfWeightStep;
-    const qint64 rv = v + halfWeightStep;
-    const int i = int(ru >> 32);
-    const int j = int(rv >> 32);
-    const quint16 wx = quint16((ru >> 24) & 0xff);
-    const quint16 wy = quint16((rv >> 24) & 0xff);
+    const auto [i, j, wx, wy] = samplePoint(u, v);
     const auto tap = [&](int a, int b) {
         return unsigned(a) < unsigned(size.width()) && unsigned(b) < unsigned(size.height()) ? colour
                                                                                              : transparentPixel;
