@@ -474,6 +474,15 @@ void BM_PlayingWhileEditing(benchmark::State& state, Edit edit, Cores cores)
         // are those of the clock on the wall.
         runUntil([&] { return wall.elapsed() >= playedFrames * 1000 / 30 || !player.isPlaying(); },
                  std::chrono::seconds(30));
+        // The frame that fell due as the five seconds ended is still on its
+        // way: its period decides whether it was shown or dropped, so that
+        // every frame due is counted once.
+        runUntil(
+            [&] {
+                const Player::FrameCounts now = player.frameCounts();
+                return now.shown + now.dropped - before.shown - before.dropped >= playedFrames || !player.isPlaying();
+            },
+            std::chrono::milliseconds(200));
         const Player::FrameCounts after = player.frameCounts();
         const QMTime reached = player.currentTime();
         const double interfaceBusy = (threadSeconds() - interfaceBefore) / (double(wall.nsecsElapsed()) / 1e9);
